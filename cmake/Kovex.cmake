@@ -1,0 +1,27 @@
+# Project-wide compile options and the two helpers every folder uses.
+
+add_compile_options(-Wall -Wextra)
+if(KV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kv_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per folder that holds code. Headers are included from the repository root
+# ("runtime/text/Text.h"), so every target sees the root as its include directory.
+function(kv_library target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# kv_tests(<target> SOURCES ... [DEPS ...])
+# One GoogleTest executable per tests/ folder; each test case is registered with CTest.
+function(kv_tests target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "KV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
