@@ -17,11 +17,11 @@ namespace kv::os {
 
 std::optional<std::filesystem::path> kovexRoot();   // KOVEX_ROOT when set and not empty
 
-std::string loginName();          // the effective user's account name
+std::string loginName();          // the effective user's account name (its uid in decimal when it has none)
 std::string domainName();         // KOVEX_DOMAIN, or the computer name; upper case
 std::string currentUser();        // DOMAIN\LOGIN, upper case, at most 250 characters
 std::string userOf(unsigned uid); // DOMAIN\LOGIN of an account; empty when unknown
-bool isAdministrator();
+bool isAdministrator();           // throws kv::EOSError when the process's groups cannot be read
 std::string computerName();       // the seam's answer
 
 std::optional<std::string> environmentVariable(std::string_view name);
@@ -37,7 +37,7 @@ struct ProcessInfo {
 };
 std::vector<ProcessInfo> processes();   // a snapshot; processes that vanish while read are skipped
 int currentSessionId();
-std::filesystem::path executablePath();
+std::filesystem::path executablePath();   // empty when /proc/self/exe cannot be read
 std::string executableName();           // file name with extension, as on disk
 
 struct MemoryInfo { std::uint64_t totalBytes = 0; std::uint64_t availableBytes = 0; };
