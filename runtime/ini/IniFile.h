@@ -7,9 +7,11 @@
 //  - IniDocument: an ini text held in memory (what a program parses once and walks); values come
 //    back as written, blanks around names and values trimmed, quotes kept.
 //  - IniFile: the file on disk. Every read sees the file as it is now; every write is a
-//    read-modify-write under an advisory lock on the file, saved through a temporary file and a
-//    rename, so a reader never sees half a file and no other value is lost. Reads strip one pair
-//    of matching quotes around a value, as the profile functions do.
+//    read-modify-write under an advisory lock (flock on "<file>.lock" beside it), saved through a
+//    temporary file, fsync and a rename, so a reader never sees half a file and no other value is
+//    lost. Reads strip one pair of matching quotes around a value, as the profile functions do.
+// Reads go to the first section of a name and the first line of a key; writes change that line
+// (or append the key after the section's last filled line, or the section at the end).
 //
 // A malformed file is read as far as it goes: lines that are neither a section, a key nor a
 // comment are kept verbatim and written back untouched.
@@ -52,6 +54,7 @@ public:
 private:
     struct Section {
         std::string name;
+        std::string header;               // the "[name]" line as it stands in the text
         std::vector<std::string> lines;   // raw lines of the section, in order
     };
     std::vector<std::string> preamble_;   // lines before the first section
