@@ -1,6 +1,11 @@
 # Project-wide compile options and the two helpers every folder uses.
 
 add_compile_options(-Wall -Wextra)
+# GCC 12 reports impossible overlaps inside std::string at -O2 (a known false positive of its
+# -Wrestrict); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 if(KV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
