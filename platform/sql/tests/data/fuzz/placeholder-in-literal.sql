@@ -1,0 +1,1 @@
+SHAPE {SELECT a FROM T WHERE n = '<<%0R%>>' OR m = '<<%7p%>>'} APPEND ({SELECT * FROM C} RELATE a TO b)

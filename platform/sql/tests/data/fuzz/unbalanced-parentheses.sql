@@ -1,0 +1,1 @@
+SHAPE {SELECT a FROM (T} APPEND ({SELECT * FROM ((C} RELATE a TO b))) RELATE x.y.z TO c.d.e, f TO
