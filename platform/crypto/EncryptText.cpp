@@ -1,0 +1,142 @@
+#include "platform/crypto/EncryptText.h"
+
+#include "platform/crypto/PemKeys.h"
+#include "runtime/os/Os.h"
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/rsa.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+using crypto::Pkey;
+
+constexpr std::size_t OaepOverhead = 2 * 32 + 2;   // two SHA-256 digests and two bytes
+constexpr std::string_view Base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct ContextFree {
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_PKEY_CTX, ContextFree>;
+
+// A context for one direction of RSA-OAEP with SHA-256, or none when OpenSSL refuses.
+Context oaepContext(EVP_PKEY* key, bool encrypt)
+{
+    Context context(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    const bool ready = context && (encrypt ? EVP_PKEY_encrypt_init(context.get()) : EVP_PKEY_decrypt_init(context.get())) > 0 &&
+                       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_OAEP_PADDING) > 0 &&
+                       EVP_PKEY_CTX_set_rsa_oaep_md(context.get(), EVP_sha256()) > 0 &&
+                       EVP_PKEY_CTX_set_rsa_mgf1_md(context.get(), EVP_sha256()) > 0;
+    if (!ready)
+        context.reset();
+    return context;
+}
+
+std::string base64(const std::vector<unsigned char>& bytes)
+{
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+// Strict base64: whole groups of four, padding only at the end.
+std::optional<std::vector<unsigned char>> fromBase64(std::string_view text)
+{
+    if (text.empty() || text.size() % 4 != 0)
+        return std::nullopt;
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    if (text.find_first_not_of(Base64Alphabet) < text.size() - padding)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(text.size() / 4 * 3);
+    const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0)
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(length) - padding);
+    return bytes;
+}
+
+std::vector<unsigned char> encryptBlock(EVP_PKEY* key, std::string_view block)
+{
+    Context context = oaepContext(key, true);
+    const auto* in = reinterpret_cast<const unsigned char*>(block.data());
+    std::size_t length = 0;
+    if (!context || EVP_PKEY_encrypt(context.get(), nullptr, &length, in, block.size()) <= 0)
+        throw ECipherError("No se puede cifrar el texto");
+    std::vector<unsigned char> out(length);
+    if (EVP_PKEY_encrypt(context.get(), out.data(), &length, in, block.size()) <= 0)
+        throw ECipherError("No se puede cifrar el texto");
+    out.resize(length);
+    return out;
+}
+
+[[noreturn]] void notDecryptable()
+{
+    ERR_clear_error();
+    throw ECipherError("El texto cifrado no es válido para esta clave");
+}
+
+void appendDecryptedBlock(EVP_PKEY* key, std::string_view encoded, std::string& plain)
+{
+    const auto block = fromBase64(encoded);
+    if (!block || block->size() != static_cast<std::size_t>(EVP_PKEY_get_size(key)))
+        notDecryptable();
+    Context context = oaepContext(key, false);
+    std::vector<unsigned char> out(block->size());
+    std::size_t length = out.size();
+    if (!context || EVP_PKEY_decrypt(context.get(), out.data(), &length, block->data(), block->size()) <= 0)
+        notDecryptable();
+    plain.append(reinterpret_cast<const char*>(out.data()), length);
+    OPENSSL_cleanse(out.data(), out.size());
+}
+
+} // namespace
+
+std::filesystem::path SiblingPublicKeyPath()
+{
+    if (auto path = os::environmentVariable("KOVEX_SIBLING_KEY"); path && !path->empty())
+        return *path;
+    return os::kovexRoot().value_or("/etc/kovex") / "keys" / "sibling-public.pem";
+}
+
+std::string EncryptText(std::string_view Text)
+{
+    return EncryptText(Text, SiblingPublicKeyPath());
+}
+
+std::string EncryptText(std::string_view Text, const std::filesystem::path& publicKeyFile)
+{
+    Pkey key = crypto::readPublicKey(publicKeyFile);
+    const std::size_t blockSize = static_cast<std::size_t>(EVP_PKEY_get_size(key.get())) - OaepOverhead;
+    std::string out;
+    std::size_t offset = 0;
+    do {
+        if (!out.empty())
+            out += '.';
+        out += base64(encryptBlock(key.get(), Text.substr(offset, blockSize)));
+        offset += blockSize;
+    } while (offset < Text.size());
+    return out;
+}
+
+std::string DecryptText(std::string_view Encrypted, const std::filesystem::path& privateKeyFile)
+{
+    Pkey key = crypto::readPrivateKey(privateKeyFile);
+    std::string plain;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = Encrypted.find('.', start);
+        appendDecryptedBlock(key.get(), Encrypted.substr(start, dot == std::string_view::npos ? dot : dot - start), plain);
+        if (dot == std::string_view::npos)
+            return plain;
+        start = dot + 1;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,34 @@
+#pragma once
+// Encryption of short texts for the sibling programs of the suite: the launcher passes values to
+// them (on their command lines) in a form that only the holder of the private key reads.
+//
+// RSA with OAEP padding (SHA-256 for the hash and the mask) under the deployment's public key.
+// The text is cut into blocks of at most (key bytes - 66) bytes (190 for a 2048-bit key), never
+// truncated; an empty text is one empty block. Each block's cipher text is written in base64
+// (standard alphabet, with padding) and the blocks are joined by ".", so the result is printable
+// ASCII without blanks, quotes or NUL. See README.md for the format.
+
+#include "runtime/core/Exceptions.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// A missing, unreadable or unsuitable key, or a text that does not decrypt.
+KV_EXCEPTION_CLASS(ECipherError, Exception);
+
+// KOVEX_SIBLING_KEY when set; otherwise <KOVEX_ROOT, or /etc/kovex>/keys/sibling-public.pem.
+std::filesystem::path SiblingPublicKeyPath();
+
+// Encrypts under the key at SiblingPublicKeyPath(). Throws kv::ECipherError when the key is
+// missing, is not an RSA public key in PEM form or has fewer than 2048 bits.
+std::string EncryptText(std::string_view Text);
+std::string EncryptText(std::string_view Text, const std::filesystem::path& publicKeyFile);
+
+// The plain text of EncryptText's result under the matching private key (PEM). Throws
+// kv::ECipherError for a missing or unsuitable key and for a text that does not decrypt with it.
+std::string DecryptText(std::string_view Encrypted, const std::filesystem::path& privateKeyFile);
+
+} // namespace kv

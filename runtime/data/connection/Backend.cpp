@@ -1,0 +1,274 @@
+#include "runtime/data/connection/Backend.h"
+
+#include "runtime/data/connection/ProviderError.h"
+#include "runtime/data/connection/SqliteCaseRules.h"
+#include "runtime/data/connection/ValueConversion.h"
+
+#include <QSqlDriver>
+#include <QSqlResult>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <algorithm>
+#include <climits>
+
+namespace kv::connection_detail {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static std::atomic<unsigned long long> counter{0};
+    return QStringLiteral("kv.connection.%1").arg(++counter);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// PostgreSQL's text: "ERROR:  message\nDETAIL: ...\n(SQLSTATE)". The first line without its severity.
+std::string postgresMessage(std::string text)
+{
+    if (auto nl = text.find('\n'); nl != std::string::npos)
+        text.erase(nl);
+    for (std::string_view severity : {"ERROR:", "FATAL:", "PANIC:"})
+        if (startsWith(text, severity)) {
+            text.erase(0, severity.size());
+            break;
+        }
+    const auto first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+    // Qt appends the SQLSTATE in parentheses; it is kept apart.
+    if (text.size() > 8 && text.back() == ')' && text[text.size() - 7] == '(')
+        text.erase(text.size() - 8);
+    return text;
+}
+
+// "[FreeTDS][SQL Server]Invalid object name 'x'." reads as the provider says it. The tags of the
+// driver manager and driver go wherever they stand (Qt joins several diagnostics into one text).
+std::string withoutDriverTags(std::string text)
+{
+    for (std::string_view tag : {"[unixODBC]", "[Driver Manager]", "[FreeTDS]", "[SQL Server]"})
+        for (auto pos = text.find(tag); pos != std::string::npos; pos = text.find(tag, pos))
+            text.erase(pos, tag.size());
+    return text;
+}
+
+struct OdbcDiagnostic {
+    std::string state, native, message;
+};
+
+std::optional<OdbcDiagnostic> odbcDiagnostic(const QSqlQuery& query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "void*") != 0)
+        return std::nullopt;
+    SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.constData());
+    if (!stmt)
+        return std::nullopt;
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR message[1024] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, message, sizeof message, &length);
+    if (!SQL_SUCCEEDED(rc))
+        return std::nullopt;
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), sizeof message - 1);
+    return OdbcDiagnostic{reinterpret_cast<char*>(state), std::to_string(native),
+                          std::string(reinterpret_cast<char*>(message), size)};
+}
+
+int progressHandler(void* data)
+{
+    auto* deadline = static_cast<SqliteDeadline*>(data);
+    if (deadline->active && std::chrono::steady_clock::now() >= deadline->at) {
+        deadline->expired = true;
+        return 1;   // interrupts the statement with SQLITE_INTERRUPT
+    }
+    return 0;
+}
+
+} // namespace
+
+Backend::Backend(DatabaseType type, DriverSetup setup)
+    : type_(type), setup_(std::move(setup)), name_(uniqueConnectionName())
+{
+}
+
+Backend::~Backend()
+{
+    if (!db_)
+        return;
+    if (sqlite_)
+        sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
+    db_->close();
+    db_.reset();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void Backend::open()
+{
+    db_ = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QString::fromStdString(setup_.driver), name_));
+    if (!db_->isValid())
+        provider_errors::raise({type_, "The database driver " + setup_.driver + " is not installed.", "", "", true});
+    db_->setDatabaseName(QString::fromStdString(setup_.databaseName));
+    if (!setup_.host.empty())
+        db_->setHostName(QString::fromStdString(setup_.host));
+    if (setup_.port > 0)
+        db_->setPort(setup_.port);
+    if (!setup_.user.empty())
+        db_->setUserName(QString::fromStdString(setup_.user));
+    if (!setup_.password.empty())
+        db_->setPassword(QString::fromStdString(setup_.password));
+    db_->setConnectOptions(QString::fromStdString(setup_.options));
+    if (!db_->open())
+        fail(db_->lastError(), nullptr, true);
+    if (type_ == DatabaseType::SQLITE)
+        prepareSqlite();
+    else if (type_ == DatabaseType::PGSQL)
+        runInternal("SET DateStyle TO ISO");   // the value reader reads ISO date texts
+}
+
+void Backend::prepareSqlite()
+{
+    const QVariant handle = db_->driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    if (!sqlite_ || registerUnicodeCaseRules(sqlite_) != SQLITE_OK)
+        provider_errors::raise({type_, "The SQLite case rules could not be registered.", "", "", true});
+    deadline_ = std::make_unique<SqliteDeadline>();
+    sqlite3_progress_handler(sqlite_, 1000, progressHandler, deadline_.get());
+    runInternal("PRAGMA foreign_keys = ON");   // referential integrity as the other databases keep it
+}
+
+void Backend::applyTimeout(QSqlQuery& query, int timeoutSeconds)
+{
+    switch (type_) {
+    case DatabaseType::SQLITE:
+        deadline_->expired = false;
+        deadline_->active = timeoutSeconds > 0;
+        deadline_->at = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        sqlite3_busy_timeout(sqlite_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : INT_MAX);
+        break;
+    case DatabaseType::PGSQL:
+        if (pgTimeoutMs_ != timeoutSeconds * 1000) {
+            runInternal("SET statement_timeout = " + std::to_string(timeoutSeconds * 1000));
+            pgTimeoutMs_ = timeoutSeconds * 1000;
+        }
+        break;
+    case DatabaseType::MSSQL:
+    case DatabaseType::ODBC: {
+        const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "void*") == 0)
+            if (SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.constData()))
+                SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+        break;
+    }
+    }
+}
+
+QSqlQuery Backend::run(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds)
+{
+    QSqlQuery query(*db_);
+    // PostgreSQL results are read whole, so that raw values can be reached by row number.
+    query.setForwardOnly(type_ != DatabaseType::PGSQL);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString text = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    // ODBC statements are always prepared: the time-out is an attribute of the prepared statement.
+    const bool prepared = !parameters.empty() || type_ == DatabaseType::MSSQL || type_ == DatabaseType::ODBC;
+    if (type_ == DatabaseType::PGSQL || type_ == DatabaseType::SQLITE)
+        applyTimeout(query, timeoutSeconds);
+    if (prepared) {
+        if (!query.prepare(text))
+            fail(query.lastError(), &query, false);
+        if (type_ == DatabaseType::MSSQL || type_ == DatabaseType::ODBC)
+            applyTimeout(query, timeoutSeconds);
+        for (const Variant& p : parameters)
+            query.addBindValue(toBindValue(p, type_));
+        if (!query.exec())
+            fail(query.lastError(), &query, false);
+    } else if (!query.exec(text)) {
+        fail(query.lastError(), &query, false);
+    }
+    return query;
+}
+
+void Backend::finishStatement() noexcept
+{
+    if (deadline_)
+        deadline_->active = false;
+}
+
+void Backend::runInternal(const std::string& sql)
+{
+    finishStatement();
+    QSqlQuery query(*db_);
+    if (!query.exec(QString::fromStdString(sql)))
+        fail(query.lastError(), &query, false);
+}
+
+void Backend::beginTransaction()
+{
+    finishStatement();
+    if (!db_->transaction())
+        fail(db_->lastError(), nullptr, false);
+}
+
+void Backend::commit()
+{
+    finishStatement();
+    if (!db_->commit())
+        fail(db_->lastError(), nullptr, false);
+}
+
+void Backend::rollback()
+{
+    finishStatement();
+    if (!db_->rollback())
+        fail(db_->lastError(), nullptr, false);
+}
+
+std::string Backend::scrub(std::string message) const
+{
+    // Drivers do not echo passwords, but a message must never carry one, whatever a driver does.
+    if (setup_.password.size() >= 4)
+        for (auto pos = message.find(setup_.password); pos != std::string::npos; pos = message.find(setup_.password, pos))
+            message.replace(pos, setup_.password.size(), "****");
+    return message;
+}
+
+void Backend::fail(const QSqlError& error, const QSqlQuery* query, bool connecting)
+{
+    provider_errors::DriverFailure f{type_, "", error.nativeErrorCode().toStdString(), "", connecting};
+    std::string message = error.databaseText().trimmed().toStdString();
+    switch (type_) {
+    case DatabaseType::PGSQL:
+        message = postgresMessage(std::move(message));
+        f.sqlState = f.nativeError;
+        break;
+    case DatabaseType::SQLITE:
+        f.timedOut = deadline_ && deadline_->expired;
+        break;
+    case DatabaseType::MSSQL:
+    case DatabaseType::ODBC:
+        if (query) {
+            if (auto diag = odbcDiagnostic(*query)) {
+                f.sqlState = diag->state;
+                f.nativeError = diag->native;
+                if (!diag->message.empty())
+                    message = diag->message;
+            }
+        }
+        if (type_ == DatabaseType::MSSQL)
+            message = withoutDriverTags(std::move(message));
+        break;
+    }
+    if (message.empty())
+        message = error.driverText().toStdString();
+    finishStatement();
+    f.message = scrub(std::move(message));
+    provider_errors::raise(f);
+}
+
+} // namespace kv::connection_detail
