@@ -1,0 +1,172 @@
+// A test process reads its installation through a real kvsysinfod on a loopback port.
+
+#include "outside/sysinfo/tests/ServiceProcess.h"
+#include "platform/sysinfo/TKvSysInfoGateWay.h"
+#include "platform/sysinfo/TKvSysInfoStub.h"
+#include "platform/sysinfo/TSPStringConnection.h"
+#include "platform/sysinfo/tests/SysInfoTestSupport.h"
+
+#include "platform/crypto/EncryptText.h"
+#include "platform/db/HexText.h"
+#include "runtime/core/Exceptions.h"
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kv::sysinfo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EndToEnd : public testing::SysInfoFixture {
+protected:
+    EndToEnd() : SysInfoFixture(false) {}
+
+    void SetUp() override
+    {
+        writeChannelKey(testing::kTestChannelKey);
+        testing::WriteRsaKeyPair(common() / "Keys/Dictionary.pem", root() / "public.pem");
+        const auto install = data() / "installations" / "PRUEB1%2F001";
+        write(install / "client.txt",
+              "HLNumber=<S>PRUEB1/001\r\nCountryCustomization=<S>CL\r\nSystemDir=<S>%KOVEX_ROOT%/Sistema/\r\n"
+              "ConfigDir=<S>%KOVEX_ROOT%/Config/\r\nTipoSistema=<S>1\r\nWorkingDir=<S>%KOVEX_ROOT%/Trabajo/\r\n");
+        write(install / "client.3.txt", "UpdateAutomatico=<B>False\r\n");
+        write(install / "server.txt",
+              "HlNumber=<S>PRUEB1/001\r\nDictionaryServer=<S>\r\nDictionaryName=<S>%KOVEX_ROOT%/Diccionario.sqlite\r\n"
+              "DictionaryUserName=<S>kovex\r\nDictionaryTypeDB=<S>SQLITE\r\nTipoSistema=<S>1\r\n"
+              "ConnectionStream=<Y>" + TextToHex(EncryptText("clave", root() / "public.pem")) + "\r\n");
+        write(data() / "platform-client.txt", "CommonFilesKovexClient=<S>/opt/kovex/comun/\r\n");
+        service_ = std::make_unique<testing::ServiceProcess>(std::vector<std::string>{"--port", "0", "--data", data().string()});
+        writeServicesIni("[SysInfoService]\r\nPort=" + std::to_string(service_->port()) + "\r\nReattemptsSleep=1\r\n");
+    }
+
+    std::filesystem::path data() const { return root() / "datos"; }
+    static void write(const std::filesystem::path& file, const std::string& text)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string clientAnswer()
+    {
+        std::string answer;
+        TKvSysInfoStub::CachedGetClient("PRUEB1/001", 0, answer);
+        return answer;
+    }
+
+    std::unique_ptr<testing::ServiceProcess> service_;
+};
+
+TEST_F(EndToEnd, InstallationFoldersCountrySystemTypeAndDictionary)
+{
+    const auto client = TKvSysInfoGateWay::SysClientNewInstance("PRUEB1/001");
+    EXPECT_EQ(client->WorkingDir(), root().string() + "/Trabajo/");
+    EXPECT_EQ(client->SystemDir(), root().string() + "/Sistema/");
+    EXPECT_EQ(client->ConfigDir(), root().string() + "/Config/");
+    EXPECT_EQ(client->CountryCustomization(), "CL");
+    EXPECT_EQ(client->TipoSistema(), "1");
+    EXPECT_FALSE(client->CUConfig().UpdateAutomatico());
+
+    EXPECT_EQ(TKvSysInfoGateWay::SysServersNewInstance(7)->Keys().Lines(), std::vector<std::string>{"PRUEB1/001"});
+    EXPECT_EQ(TKvSysInfoGateWay::SysServersNewInstance(0)->Keys().Lines().size(), 0u);
+    EXPECT_EQ(TKvSysInfoGateWay::SysPlatformClient()->CommonFilesKovexClient(), "/opt/kovex/comun/");
+
+    TSPDictionary dictionary("PRUEB1/001");
+    EXPECT_EQ(dictionary.Password(), "clave");
+    std::string connection;
+    dictionary.GetStrConnection(false, connection);
+    EXPECT_EQ(connection, "Provider=SQLITE;Data Source=" + root().string() + "/Diccionario.sqlite;");
+}
+
+TEST_F(EndToEnd, UnknownInstallationRaisesTheServicesMessage)
+{
+    try {
+        TKvSysInfoGateWay::SysServerNewInstance("OTRA01/001");
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "La instalación OTRA01/001 no tiene registro de servidor en este equipo");
+    }
+}
+
+// A client record read again 59 seconds later comes from the cache; 61 seconds later it is fetched.
+TEST_F(EndToEnd, ClientRecordsAreCachedForOneMinute)
+{
+    const std::string first = clientAnswer();
+    write(data() / "installations" / "PRUEB1%2F001" / "client.txt", "HLNumber=<S>PRUEB1/001\r\nCountryCustomization=<S>AR\r\n");
+    clock_.advance(59s);
+    EXPECT_EQ(clientAnswer(), first);
+    clock_.advance(2s);
+    EXPECT_NE(clientAnswer().find("AR"), std::string::npos);
+}
+
+// A stopped service: four checks with the pauses of Services.Ini, then the stopped text; nothing
+// is cached, so the service is used again as soon as it runs.
+TEST_F(EndToEnd, StoppedServiceGivesTheStoppedText)
+{
+    EXPECT_EQ(service_->stop(), 0);
+    EXPECT_EQ(clientAnswer(),
+              "SysInfoException=El Servicio de Información del Sistema se encuentra en estado detenido. "
+              "Es necesario activar el servicio para que esta aplicación funcione adecuadamente.");
+    EXPECT_EQ(sleeper_.pauses, std::vector<std::chrono::milliseconds>(4, 1000ms));
+
+    service_ = std::make_unique<testing::ServiceProcess>(std::vector<std::string>{"--port", "0", "--data", data().string()});
+    writeServicesIni("[SysInfoService]\r\nPort=" + std::to_string(service_->port()) + "\r\n");
+    EXPECT_NE(clientAnswer().find("HLNumber=<S>PRUEB1/001"), std::string::npos);
+}
+
+TEST_F(EndToEnd, WrongChannelKeyFailsWithoutCaching)
+{
+    writeChannelKey(std::string(64, 'A'));
+    const std::string answer = clientAnswer();
+    EXPECT_EQ(answer.rfind("SysInfoException=", 0), 0u) << answer;
+    writeChannelKey(testing::kTestChannelKey);
+    EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u) << "the failure was not cached";
+}
+
+TEST_F(EndToEnd, KeyFileOpenToOthersIsRefused)
+{
+    const auto key = writeChannelKey(testing::kTestChannelKey);
+    std::filesystem::permissions(key, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    const std::string answer = clientAnswer();
+    EXPECT_NE(answer.find("permisos 600"), std::string::npos) << answer;
+}
+
+TEST_F(EndToEnd, GarbageOnThePortLeavesTheServiceServing)
+{
+    for (const std::string& garbage : {std::string("GET / HTTP/1.0\r\n\r\n"), std::string(5000, '\xFF'), std::string()}) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(service_->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (!garbage.empty()) [[maybe_unused]] auto sent = ::send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+    EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u);
+}
+
+// A service that accepts and never answers: the call ends after the configured time-out.
+TEST_F(EndToEnd, HangingServiceEndsInATimeOut)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    writeServicesIni("[SysInfoService]\r\nPort=" + std::to_string(ntohs(address.sin_port)) + "\r\nTimeoutMs=300\r\n");
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::string answer = clientAnswer();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(answer, "SysInfoException=Tiempo de espera agotado en la conexión con el servicio de información del sistema");
+    ::close(listener);
+}
+
+} // namespace
+} // namespace kv::sysinfo
