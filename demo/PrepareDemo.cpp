@@ -1,14 +1,19 @@
 // Prepares the demo installation on this machine: the platform's machine folders and Log.Ini under
-// KOVEX_ROOT, and a first line in the diagnostic log. Then says what it did.
+// KOVEX_ROOT, and a first line in the diagnostic log; then, with the system-information service
+// running, reads the installation's folders and dictionary connection through it. Says what it did.
 
 #include "platform/app/TKvApplication.h"
 #include "platform/app/TKvSystemInfo.h"
 #include "platform/log/LogIni.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/log/TLogFile.h"
+#include "platform/sysinfo/TKvSysInfoGateWay.h"
+#include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -23,9 +28,34 @@ void say(const std::string& what, const std::string& value)
     std::cout << "  " << what << ": " << value << '\n';
 }
 
+// The installation as every program of the platform sees it: through the system-information
+// service. The connection string holds the dictionary's password, so only its masked form is shown.
+int showInstallation(const std::string& key)
+{
+    using namespace kv::sysinfo;
+    try {
+        const auto client = TKvSysInfoGateWay::SysClientNewInstance(key);
+        const auto server = TKvSysInfoGateWay::SysServerNewInstance(key);
+        TSPDictionary dictionary(key);
+        std::string connection;
+        dictionary.GetStrConnection(false, connection);
+
+        std::cout << "Instalación " << key << " leída del servicio de información del sistema\n";
+        say("Carpeta del sistema", client->SystemDir());
+        say("Carpeta de trabajo", client->WorkingDir());
+        say("País", client->CountryCustomization());
+        say("Tipo de sistema", client->TipoSistema());
+        say("Diccionario", server->DictionaryTypeDB() + " " + server->DictionaryName());
+        say("Conexión al diccionario", kv::MaskConnectionString(connection));
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(std::string("no se pudo leer la instalación ") + key + ": " + e.what());
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     using namespace kv;
     const auto root = os::kovexRoot();
@@ -49,5 +79,7 @@ int main()
     say("Carpeta del usuario", user);
     say("Configuración del registro", logini::Location().string());
     say("Archivo de registro", log.TextWriter().FullFileName());
-    return 0;
+
+    // With an installation key, the service is running: read that installation through it.
+    return argc > 1 ? showInstallation(argv[1]) : 0;
 }
