@@ -1,5 +1,6 @@
 #include "runtime/data/connection/Backend.h"
 
+#include "runtime/data/connection/ConflictLookup.h"
 #include "runtime/data/connection/ProviderError.h"
 #include "runtime/data/connection/SqliteCaseRules.h"
 #include "runtime/data/connection/ValueConversion.h"
@@ -7,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 namespace kv::connection_detail {
 
@@ -77,6 +80,14 @@ std::optional<OdbcDiagnostic> odbcDiagnostic(const QSqlQuery& query)
     const auto size = std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), sizeof message - 1);
     return OdbcDiagnostic{reinterpret_cast<char*>(state), std::to_string(native),
                           std::string(reinterpret_cast<char*>(message), size)};
+}
+
+template <class Handle>
+Handle qtHandle(const QVariant& handle, const char* typeName)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle const*>(handle.constData());
 }
 
 int progressHandler(void* data)
@@ -242,13 +253,28 @@ void Backend::fail(const QSqlError& error, const QSqlQuery* query, bool connecti
 {
     provider_errors::DriverFailure f{type_, "", error.nativeErrorCode().toStdString(), "", connecting};
     std::string message = error.databaseText().trimmed().toStdString();
+    const std::string statement = query ? query->lastQuery().toStdString() : std::string();
     switch (type_) {
     case DatabaseType::PGSQL:
         message = postgresMessage(std::move(message));
         f.sqlState = f.nativeError;
+        if (!connecting) {
+            auto* result = query && query->result() ? qtHandle<PGresult*>(query->result()->handle(), "pg_result*") : nullptr;
+            auto* pg = qtHandle<PGconn*>(db_->driver()->handle(), "pg_conn*");
+            f.names = postgresConflictNames(result, statement, setup_.databaseName, pg ? PQbackendPID(pg) : 0);
+        }
         break;
     case DatabaseType::SQLITE:
         f.timedOut = deadline_ && deadline_->expired;
+        if (sqlite_ && !connecting) {
+            // Qt may report the primary result code only; the connection keeps the extended one.
+            const int extended = sqlite3_extended_errcode(sqlite_);
+            if ((extended & 0xFF) == (QString::fromStdString(f.nativeError).toInt() & 0xFF))
+                f.nativeError = std::to_string(extended);
+            finishStatement();
+            f.names = sqliteConflictNames(sqlite_, QString::fromStdString(f.nativeError).toInt(), message, statement,
+                                          std::filesystem::path(setup_.databaseName).stem().string());
+        }
         break;
     case DatabaseType::MSSQL:
     case DatabaseType::ODBC:

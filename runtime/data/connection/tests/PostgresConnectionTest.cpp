@@ -80,7 +80,9 @@ TEST_F(PostgresConnection, DatabaseErrorsCarryProviderCodesAndSqlState)
         } catch (const EProviderException& e) {
             EXPECT_EQ(static_cast<std::uint32_t>(e.ErrorCode()), c.hresult) << c.sql << ": " << e.Message();
             EXPECT_EQ(e.SqlState(), c.sqlState);
-            EXPECT_EQ(e.Source(), "Kovex Provider for PostgreSQL");
+            // Constraint violations carry SQL Server's provider texts (see ProviderErrorTest).
+            EXPECT_EQ(e.Source(), c.hresult == 0x80040E2Fu ? "Microsoft OLE DB Provider for SQL Server"
+                                                            : "Kovex Provider for PostgreSQL");
             EXPECT_EQ(e.Message().find("ERROR:"), std::string::npos) << e.Message();
         }
     }

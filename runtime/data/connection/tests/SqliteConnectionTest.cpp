@@ -150,7 +150,9 @@ TEST_F(SqliteConnection, DatabaseErrorsCarryProviderCodes)
             ADD_FAILURE() << c.sql;
         } catch (const EProviderException& e) {
             EXPECT_EQ(static_cast<std::uint32_t>(e.ErrorCode()), c.hresult) << c.sql << ": " << e.Message();
-            EXPECT_EQ(e.Source(), "Kovex Provider for SQLite");
+            // Constraint violations carry SQL Server's provider texts (see ProviderErrorTest).
+            EXPECT_EQ(e.Source(), c.hresult == 0x80040E2Fu ? "Microsoft OLE DB Provider for SQL Server"
+                                                            : "Kovex Provider for SQLite");
             EXPECT_STREQ(e.ClassName(), "EOleException");
             EXPECT_FALSE(e.Message().empty());
             EXPECT_FALSE(e.NativeError().empty());
