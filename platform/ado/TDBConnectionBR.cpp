@@ -1,6 +1,6 @@
 #include "platform/ado/TDBConnectionBR.h"
 
-#include "platform/ado/ETalvoPending.h"
+#include "platform/except/ETalvo.h"
 #include "platform/sql/InstallDialect.h"
 #include "runtime/text/Text.h"
 

@@ -1,6 +1,9 @@
 #include "platform/ado/TDBConnectionBR.h"
 
-#include "platform/ado/ETalvoPending.h"
+#include "platform/except/ETalvo.h"
+#include "platform/result/TVarResult.h"
+#include "platform/sysinfo/SysInfoSource.h"
+#include "platform/sysinfo/tests/FakeSysInfoSource.h"
 #include "platform/sql/InstallDialect.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/testing/PgTestCluster.h"
@@ -68,17 +71,29 @@ TEST(DBConnection, TakesTheSessionStringAndSetsTheSessionUpOnEveryConnect)
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// The checks raise the catalogue's error: the installation's catalogue is found through the
+// system-information service ("no installation given" resolves to its first server installation).
 TEST(DBConnection, ChecksRaiseTheirCodesWithTheComponentName)
 {
+    testing::TempFolder machine;
+    const std::filesystem::path systemDir = machine.path() / "sistema";
+    std::filesystem::create_directories(systemDir);
+    std::filesystem::copy_file(KV_DEMO_CATALOGUE, systemDir / "talvo_msg.atg");
+    sysinfo::testing::FakeSysInfoSource sysinfo;
+    sysinfo.set("servers 0", "PRUEB1/001\r\n");
+    sysinfo.set("server PRUEB1/001 0", "HlNumber=<S>PRUEB1/001\r\nServerSystemDir=<S>" + systemDir.string() +
+                                           "/\r\nTipoSistema=<S>2\r\n");
+    sysinfo::ScopedSysInfoSource scope(sysinfo);
+
     TDBConnectionBR c("AdoConnDiccio");
     try {
         c.SetConnected(true);
         FAIL();
     } catch (const ETalvo& e) {
-        EXPECT_EQ(e.Code(), 1135);
-        EXPECT_EQ(e.Component(), "BatchApplier");
-        EXPECT_EQ(e.Method(), "Apply");
-        EXPECT_EQ(e.Params(), "AdoConnDiccio");
+        EXPECT_EQ(e.Result()->ErrorCode, 1135);
+        EXPECT_EQ(e.Result()->Component, "BatchApplier");
+        EXPECT_EQ(e.Result()->Method, "Apply");
+        EXPECT_EQ(e.Message(), "El componente AdoConnDiccio no tiene un aplicador de cambios asignado.");
     }
     FakeSession session;
     session.plain = "  \t ";
@@ -87,10 +102,10 @@ TEST(DBConnection, ChecksRaiseTheirCodesWithTheComponentName)
         c.SetConnected(true);
         FAIL();
     } catch (const ETalvo& e) {
-        EXPECT_EQ(e.Code(), 1136);
-        EXPECT_EQ(e.Component(), "Connection");
-        EXPECT_EQ(e.Method(), "CheckConnectionString");
-        EXPECT_STREQ(e.ClassName(), "ETalvo");
+        EXPECT_EQ(e.Result()->ErrorCode, 1136);
+        EXPECT_EQ(e.Result()->Component, "Connection");
+        EXPECT_EQ(e.Result()->Method, "CheckConnectionString");
+        EXPECT_EQ(e.Message(), "El componente AdoConnDiccio no tiene una cadena de conexión.");
     }
     EXPECT_FALSE(c.Connected());
     c.SetConnected(false);   // disconnecting checks nothing
