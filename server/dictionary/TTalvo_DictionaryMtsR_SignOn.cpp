@@ -1,0 +1,125 @@
+// The sign-on readers (a user's roles and companies, password checks and changes) and the label
+// readers of the exception driver.
+
+#include "platform/except/ETalvo.h"
+#include "platform/sysinfo/TSPStringConnection.h"
+#include "runtime/text/Text.h"
+#include "server/dictionary/DictionaryStatements.h"
+#include "server/dictionary/ReaderFrame.h"
+
+namespace kv::dictionary {
+
+namespace st = statements;
+
+namespace {
+
+constexpr std::int32_t kNoSuchUser = 1005;
+constexpr std::int32_t kWrongOldPassword = 1006;
+
+// The domain and user parts of "domain\user" as parameters; without a backslash both are Null,
+// which no row matches (the name names no domain user).
+std::vector<Variant> DomainUserParameters(std::string_view domainUser)
+{
+    const std::size_t slash = domainUser.find('\\');
+    if (slash == std::string_view::npos) return {Variant::null(), Variant::null()};
+    return {Variant(domainUser.substr(0, slash)), Variant(domainUser.substr(slash + 1))};
+}
+
+// The clear text of a password as the dictionary and the callers carry it (enciphered); an empty
+// text stands for no password.
+std::string ClearPassword(const std::string& enciphered)
+{
+    return enciphered.empty() ? std::string() : sysinfo::TSPStringConnection::DecryptConnectionStream(enciphered);
+}
+
+std::string AfterLastPoint(const std::string& name)
+{
+    const std::size_t point = name.rfind('.');
+    return point == std::string::npos ? name : name.substr(point + 1);
+}
+
+} // namespace
+
+bool TTalvo_DictionaryMtsR::PasswordMatches(const Variant& stored, const std::string& given) const
+{
+    if (stored.isNull() && given.empty()) return true;
+    return ClearPassword(VarToStr(stored)) == ClearPassword(given);
+}
+
+void TTalvo_DictionaryMtsR::GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data,
+                                                      Variant& Value)
+{
+    Read("GetRolesByUserIdCompanyId", {}, Value, [&] {
+        statement_ = st::kRolesByUserHead + std::to_string(UserId) + st::kRolesByUserCompany + std::to_string(CompanyId);
+        Data = OpenRecordset(statement_, adXactReadUncommitted, false, false);
+    });
+}
+
+void TTalvo_DictionaryMtsR::GetUserCompanies(const std::string& DomainUser, Variant& Data, Variant& Value)
+{
+    Read("GetUserCompanies", {DomainUser, {}, {}}, Value, [&] {
+        statement_ = st::kUserCompanies;
+        Data = OpenRecordset(statement_, adXactReadUncommitted, false, false, DomainUserParameters(DomainUser));
+    });
+}
+
+void TTalvo_DictionaryMtsR::ValidateUserPassWord(const std::string& UserName, const std::string& Password,
+                                                 bool& Valid, Variant& Value)
+{
+    Read("ValidateUserPassWord", {UserName, {}, {}}, Value, [&] {
+        Valid = false;
+        const std::string name = text::trim(UserName);
+        std::vector<Variant> parameters = DomainUserParameters(name);
+        parameters.emplace_back(name);   // a general administrator of that bare name
+        statement_ = st::kValidateUser;
+        RecordsetRef rows = OpenQuery(statement_, adXactReadUncommitted, std::move(parameters));
+        if (!rows || rows->Eof()) throw ETalvo(component_, "validateUserPassword", kNoSuchUser, "");
+        rows->MoveFirst();
+        Valid = PasswordMatches(rows->Value("Clave"), Password);
+    });
+}
+
+bool TTalvo_DictionaryMtsR::ValidateUserPassWordEx(std::int32_t UserId, const std::string& Password)
+{
+    statement_ = st::kValidateUserEx + std::to_string(UserId);
+    RecordsetRef rows = OpenQuery(statement_, adXactReadUncommitted);
+    if (!rows || rows->Eof()) throw ETalvo(component_, "ValidateUserPassWordEx", kNoSuchUser, "");
+    rows->MoveFirst();
+    return PasswordMatches(rows->Value("Clave"), Password);
+}
+
+void TTalvo_DictionaryMtsR::ChangePassword(std::int32_t UserId, const std::string& OldPassword,
+                                           const std::string& NewPassword, Variant& Value)
+{
+    Read("ChangePassword", {}, Value, [&] {
+        if (!ValidateUserPassWordEx(UserId, OldPassword))
+            throw ETalvo(component_, "ChangePassword", kWrongOldPassword, "");
+        Reconnect(false, nullptr);
+        statement_ = st::kChangePassword + std::to_string(UserId);
+        const Variant parameters[] = {Variant(NewPassword)};
+        connection_.Connection().Execute(statement_, parameters);
+    });
+}
+
+std::string TTalvo_DictionaryMtsR::LabelOf(const char* statement, const std::string& name)
+{
+    statement_ = statement;
+    RecordsetRef rows = OpenQuery(statement_, adXactReadUncommitted, {Variant(AfterLastPoint(name))});
+    if (!rows || rows->Eof()) return {};
+    rows->MoveFirst();
+    return VarToStr(rows->Value("Titulo"));
+}
+
+void TTalvo_DictionaryMtsR::GetFieldsLabel(const std::string&, const std::string&, const std::string&,
+                                           const std::string& Name, std::string& Label, Variant& Value)
+{
+    Read("GetFieldsLabel", {}, Value, [&] { Label = LabelOf(st::kFieldsLabel, Name); });
+}
+
+void TTalvo_DictionaryMtsR::GetDatasetLabel(const std::string&, const std::string&, const std::string&,
+                                            const std::string& Name, std::string& Label, Variant& Value)
+{
+    Read("GetDatasetLabel", {}, Value, [&] { Label = LabelOf(st::kDatasetLabel, Name); });
+}
+
+} // namespace kv::dictionary

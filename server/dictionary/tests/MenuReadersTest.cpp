@@ -1,0 +1,107 @@
+// Modules and menu options of a user in a company. In the fixture, ana has a total-access role in
+// Sur (company 2) and a partial role in Norte (company 1) that opens options 100, 110, 111 and 130.
+
+#include "server/dictionary/tests/DictionaryTestSupport.h"
+
+namespace kv::dictionary::testing {
+namespace {
+
+constexpr const char* kMenuColumns = "IDMenu,IDPadre,DescripcionMenu,NombreExe,DirectorioExe,ParametroExe,"
+                                     "NumeroModulo,Nivel,OrdenEnNivel,NumeroAcceso,ArchivoAyuda,Imagen16,Imagen32,"
+                                     "NombreModulo,NombreBuscar";
+
+class MenuReaders : public DictionaryTest {
+protected:
+    // The IDMenu column of GetMenuItems for ana.
+    std::string MenuIds(std::int32_t company, std::int32_t module, const Variant& filter, bool web,
+                        const char* modules = "10\n20\n30")
+    {
+        Variant data, value;
+        Module()->GetMenuItems("ana", "Sur", "PC-9", 1, company, module, filter, web, modules, data, value);
+        if (auto failure = Failure(value)) return "failed: " + failure->Message;
+        EXPECT_EQ(FieldNames(data), kMenuColumns);
+        return ColumnText(data, "IDMenu");
+    }
+};
+
+TEST_P(MenuReaders, ModulesOfTheUser)
+{
+    struct Case { std::int32_t company; const char* modules; const char* names; };
+    for (const Case& c : std::vector<Case>{
+             {2, "10\n20\n30", "Ventas,Compras,"},   // total access: every visible root, by order
+             {1, "10\n20\n30", "Ventas,"},           // by role
+             {2, "20", "Compras,"},
+             {2, "", ""},
+         }) {
+        Variant data, value;
+        Module()->GetModules("ana", "Sur", "PC-9", 1, c.company, c.modules, data, value);
+        ASSERT_EQ(Failure(value), nullptr);
+        EXPECT_EQ(FieldNames(data), "DescripcionMenu,NumeroModulo,ArchivoAyuda,Imagen16,Imagen32");
+        EXPECT_EQ(ColumnText(data, "DescripcionMenu"), c.names) << c.company << " " << c.modules;
+    }
+}
+
+// Without a search text the options under each level-1 option come depth-first, children by level
+// and order.
+TEST_P(MenuReaders, MenuTreeFlattenedDepthFirst)
+{
+    Variant data, value;
+    Module()->GetMenuItems("ana", "Sur", "PC-9", 1, 2, 10, Variant(), false, "10\n20", data, value);
+    ASSERT_EQ(Failure(value), nullptr);
+    EXPECT_EQ(RowsText(data), "110|100|Operaciones|null|null|null|10|1|1|1010|null|null|null|Ventas|null|\n"
+                              "112|110|Facturas|facturas|/bin|null|10|2|1|1012|12|null|null|Ventas|null|\n"
+                              "111|110|Pedidos de venta|pedidos|/bin|-p|10|2|2|1011|11|null|null|Ventas|BuscarPedidos|\n"
+                              "120|100|Informes||null|null|10|1|2|1020|null|null|null|Ventas|null|\n"
+                              "130|100|Clientes|clientes|/bin|null|10|1|3|1030|13|null|null|Ventas|null|\n");
+}
+
+TEST_P(MenuReaders, MenuItemsByAccessSearchAndWebClient)
+{
+    struct Case { std::int32_t company; std::int32_t module; Variant filter; bool web; const char* modules; const char* ids; };
+    for (const Case& c : std::vector<Case>{
+             {2, 0, Variant(), false, "10\n20", ""},                  // no module, no search: nothing
+             {2, 0, Variant::null(), true, "10\n20", ""},
+             {1, 10, Variant(), false, "10\n20", "110,111,130,"},     // only what the role opens
+             {2, 10, Variant(), true, "10\n20", "110,111,130,"},      // web: no Facturas, empty folder dropped
+             {2, 0, Variant("PEDIDO"), false, "10\n20", "111,"},      // leaves only, ignoring case
+             {2, 0, Variant("o"), false, "10\n20", "111,210,"},       // flat, by description, across modules
+             {2, 20, Variant("o"), false, "10\n20", "210,"},
+             {2, 0, Variant("O'B"), false, "10\n20", ""},
+             {2, 0, Variant("%"), false, "20", "210,"},
+             {2, 10, Variant(), false, "20", ""},                    // a module the installation does not offer
+         }) {
+        EXPECT_EQ(MenuIds(c.company, c.module, c.filter, c.web, c.modules), c.ids)
+            << c.company << "/" << c.module << "/" << VarToStr(c.filter) << "/" << c.web;
+    }
+}
+
+TEST_P(MenuReaders, AdministrationMenus)
+{
+    Variant data, value;
+    Module()->GetMenuItemsAdm(50, "10\n20", data, value);
+    ASSERT_EQ(Failure(value), nullptr);
+    EXPECT_EQ(FieldNames(data), kMenuColumns);
+    EXPECT_EQ(RowsText(data), "500|null|Administración|null|null|null|50|0|5|5000|null|null|null|Administración|null|\n"
+                              "510|500|Usuarios|null|null|null|50|1|1|5010|null|null|null|Administración|null|\n"
+                              "511|510|Alta de usuarios|usuarios|/adm|null|50|2|1|5011|null|null|null|Administración|null|\n");
+    Module()->GetMenuItemsAdm(49, "", data, value);
+    ASSERT_EQ(Failure(value), nullptr);
+    EXPECT_EQ(RowsText(data), "");
+}
+
+// Without an "Acceso" attribute the access attribute is 1 all the same.
+TEST_P(MenuReaders, AccessAttributeDefaultsToOne)
+{
+    auto module = Module();
+    EXPECT_EQ(module->GetAccessID(), 1);
+    Database().Execute("Update Atributo Set DescripcionAtributo = 'Ingreso' Where IdAtributo = 1");
+    EXPECT_EQ(module->GetAccessID(), 1);
+    EXPECT_TRUE(module->IsTotalAccess(1, 2));
+    EXPECT_FALSE(module->IsTotalAccess(1, 1));
+    EXPECT_FALSE(module->IsTotalAccess(2, 1));
+}
+
+KV_DICTIONARY_BACKENDS(MenuReaders);
+
+} // namespace
+} // namespace kv::dictionary::testing

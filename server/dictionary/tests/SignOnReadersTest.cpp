@@ -1,0 +1,145 @@
+// Signing on: a user's roles and companies, password checks and changes, and the labels the
+// exception driver asks for. Passwords travel enciphered; what counts is their clear text.
+
+#include "server/dictionary/tests/DictionaryTestSupport.h"
+
+#include "platform/except/ETalvo.h"
+#include "runtime/data/connection/Command.h"
+
+namespace kv::dictionary::testing {
+namespace {
+
+class SignOnReaders : public DictionaryTest {};
+
+TEST_P(SignOnReaders, RolesOfAUserInACompany)
+{
+    struct Case { std::int32_t user; std::int32_t company; const char* roles; };
+    for (const Case& c : std::vector<Case>{{1, 2, "Total,"}, {2, 1, "Parcial,Vacio,"}, {3, 1, ""}}) {
+        Variant data, value;
+        Module()->GetRolesByUserIdCompanyId(c.user, c.company, data, value);
+        ASSERT_EQ(Failure(value), nullptr);
+        VarToRecordsetRef(data)->setSort("NombreRol");
+        EXPECT_EQ(ColumnText(data, "NombreRol"), c.roles) << c.user << "/" << c.company;
+    }
+}
+
+// The domain user is split at its first backslash and both parts are bound: a quote in a name is
+// found like any other character, and case does not matter.
+TEST_P(SignOnReaders, CompaniesOfADomainUser)
+{
+    struct Case { const char* user; const char* companies; };
+    for (const Case& c : std::vector<Case>{{"kovex\\ana", "Norte,Sur,"},
+                                           {"KOVEX\\ANA", "Norte,Sur,"},
+                                           {"kovex\\o'brien", "Norte,"},
+                                           {"otro\\ana", ""},
+                                           {"ana", ""},
+                                           {"kovex\\ana' or '1'='1", ""}}) {
+        Variant data, value;
+        Module()->GetUserCompanies(c.user, data, value);
+        ASSERT_EQ(Failure(value), nullptr) << c.user;
+        EXPECT_EQ(FieldNames(data), "IdEmpresa,NombreEmpresa");
+        EXPECT_EQ(ColumnText(data, "NombreEmpresa"), c.companies) << c.user;
+    }
+}
+
+TEST_P(SignOnReaders, PasswordsCompareInClearText)
+{
+    struct Case { const char* user; std::string password; bool valid; };
+    for (const Case& c : std::vector<Case>{
+             {"kovex\\ana", Enciphered("clave-ana"), true},
+             {"  kovex\\ana \t", Enciphered("clave-ana"), true},
+             {"kovex\\ana", Enciphered("Clave-ana"), false},
+             {"kovex\\o'brien", Enciphered("trébol"), true},
+             {"admin", Enciphered("raíz"), true},          // a general administrator, by the bare name
+             {"kovex\\bea", "", true},                     // no stored password, none given
+             {"kovex\\bea", Enciphered("x"), false},
+             {"kovex\\ana", "", false},
+         }) {
+        bool valid = !c.valid;
+        Variant value;
+        Module()->ValidateUserPassWord(c.user, c.password, valid, value);
+        ASSERT_EQ(Failure(value), nullptr) << c.user;
+        EXPECT_EQ(valid, c.valid) << c.user;
+    }
+}
+
+TEST_P(SignOnReaders, UnknownUserIsError1005)
+{
+    for (const char* user : {"kovex\\nadie", "kovex\\admin", "otro\\ana", "nadie"}) {
+        bool valid = true;
+        Variant value;
+        Module()->ValidateUserPassWord(user, Enciphered("raíz"), valid, value);
+        auto failure = Failure(value);
+        ASSERT_NE(failure, nullptr) << user;
+        EXPECT_EQ(failure->ErrorCode, 1005);
+        EXPECT_EQ(failure->Component, "Talvo_DictionaryMtsR");
+        EXPECT_EQ(failure->Method, "validateUserPassword");
+        EXPECT_FALSE(valid);
+    }
+    auto module = Module();
+    EXPECT_THROW(module->ValidateUserPassWordEx(99, ""), ETalvo);
+    EXPECT_TRUE(module->ValidateUserPassWordEx(1, Enciphered("clave-ana")));
+}
+
+TEST_P(SignOnReaders, ChangePasswordStoresTheNewOneWhenTheOldMatches)
+{
+    auto module = Module();
+    const std::string next = Enciphered("nueva");
+    Variant value;
+    module->ChangePassword(1, Enciphered("clave-ana"), next, value);
+    ASSERT_EQ(Failure(value), nullptr);
+    Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+    EXPECT_EQ(VarToStr(stored.Execute()->Value(0)), next);   // stored as sent
+    EXPECT_TRUE(module->ValidateUserPassWordEx(1, Enciphered("nueva")));
+    EXPECT_FALSE(module->ValidateUserPassWordEx(1, Enciphered("clave-ana")));
+}
+
+// A wrong old password changes nothing and says so.
+TEST_P(SignOnReaders, ChangePasswordWithAWrongOldPasswordFails)
+{
+    Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+    const std::string before = VarToStr(stored.Execute()->Value(0));
+    Variant value;
+    Module()->ChangePassword(1, Enciphered("otra"), Enciphered("nueva"), value);
+    auto failure = Failure(value);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->ErrorCode, 1006);
+    EXPECT_EQ(failure->Method, "ChangePassword");
+    EXPECT_EQ(VarToStr(stored.Execute()->Value(0)), before);
+
+    Module()->ChangePassword(99, "", Enciphered("nueva"), value);
+    failure = Failure(value);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->ErrorCode, 1005);
+    EXPECT_EQ(failure->Method, "ValidateUserPassWordEx");
+}
+
+TEST_P(SignOnReaders, LabelsOfColumnsAndTables)
+{
+    struct Case { bool field; const char* name; const char* label; };
+    for (const Case& c : std::vector<Case>{
+             {true, "dbo.Clientes.Codigo", "Código"},
+             {true, "Codigo", "Código"},
+             {true, "Clientes.", ""},        // ends in a point: an empty name
+             {true, "Observacion", ""},      // a null title
+             {true, "x.O'Brien", ""},
+             {false, "dbo.Pedidos", "Pedidos de venta"},
+             {false, "PEDIDOS", "Pedidos de venta"},
+             {false, "Facturas", ""},
+         }) {
+        std::string label = "?";
+        Variant value;
+        auto module = Module();
+        if (c.field)
+            module->GetFieldsLabel("u", "c", "t", c.name, label, value);
+        else
+            module->GetDatasetLabel("u", "c", "t", c.name, label, value);
+        ASSERT_EQ(Failure(value), nullptr) << c.name;
+        EXPECT_EQ(label, c.label) << c.name;
+    }
+}
+
+KV_DICTIONARY_BACKENDS(SignOnReaders);
+
+} // namespace
+} // namespace kv::dictionary::testing
