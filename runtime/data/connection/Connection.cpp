@@ -117,7 +117,17 @@ void Connection::CommitTrans()
     if (!inTransaction_)
         raise(XACT_E_NOTRANSACTION, "No transaction is active.");
     inTransaction_ = false;
-    b.commit();
+    try {
+        b.commit();
+    } catch (...) {
+        // A refused commit (SQLite's deferred foreign keys) leaves the database's transaction open
+        // while the connection already says none is: end it, so no later statement joins it.
+        try {
+            b.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::RollbackTrans()

@@ -189,6 +189,25 @@ TEST_F(SqliteConnection, RollbackUndoesAndCommitKeeps)
     EXPECT_EQ(rs->Value(0).toInt32(), 2);
 }
 
+// A commit the database refuses raises and ends the transaction: nothing of it is kept, and the
+// next transaction starts clean.
+TEST_F(SqliteConnection, RefusedCommitEndsTheTransaction)
+{
+    connection.Execute("CREATE TABLE Pedidos (Id INTEGER PRIMARY KEY, Cliente INTEGER NOT NULL "
+                       "REFERENCES Clientes (Id) DEFERRABLE INITIALLY DEFERRED)");
+    connection.BeginTrans();
+    connection.Execute("INSERT INTO Pedidos (Id, Cliente) VALUES (1, 99)");
+    EXPECT_THROW(connection.CommitTrans(), EOleException);
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(query("SELECT Id FROM Pedidos")->RecordCount(), 0);
+
+    connection.BeginTrans();
+    insert(99, "cliente");
+    connection.Execute("INSERT INTO Pedidos (Id, Cliente) VALUES (1, 99)");
+    connection.CommitTrans();
+    EXPECT_EQ(query("SELECT Id FROM Pedidos")->RecordCount(), 1);
+}
+
 TEST_F(SqliteConnection, RewriterSeesEveryStatementButNamesKeepTheWrittenSpelling)
 {
     insert(1, "a");
