@@ -1,0 +1,135 @@
+#include "server/system/DictionaryAccounts.h"
+
+#include "platform/db/TKvDB.h"
+#include "runtime/text/Text.h"
+
+#include <algorithm>
+
+namespace kv::system {
+
+namespace {
+
+template <class Collection, class Match>
+auto FirstWhere(const Collection& items, Match match) -> decltype(items.Get(0))
+{
+    for (const auto& item : items)
+        if (match(*item)) return item.get();
+    return nullptr;
+}
+
+// Each line of `text` without its line break (a final line without one included).
+template <class Visit>
+void ForEachLine(std::string_view text, Visit visit)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        visit(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// A running limit takes the role's value when it is not 0 and is smaller: a 0 once taken stays.
+void MergeLimit(std::int32_t& running, std::int32_t role)
+{
+    if (running != 0 && running < role) running = role;
+}
+
+} // namespace
+
+TTD_User* TTD_Users::FindById(std::int32_t id) const
+{
+    return FirstWhere(*this, [&](const TTD_User& u) { return u.IdUser == id; });
+}
+
+TTD_User* TTD_Users::FindByName(std::string_view name) const
+{
+    const std::string folded = text::fold(name);
+    return FirstWhere(*this, [&](const TTD_User& u) { return text::fold(u.NombreUsuario) == folded; });
+}
+
+TTD_Rol* TTD_Roles::FindByName(std::string_view name) const
+{
+    const std::string folded = text::fold(name);
+    return FirstWhere(*this, [&](const TTD_Rol& r) { return text::fold(r.NombreRol) == folded; });
+}
+
+MergedRoles TTD_Roles::MergeRoles(std::string_view roleNames) const
+{
+    MergedRoles merged;
+    ForEachLine(roleNames, [&](std::string_view name) {
+        const TTD_Rol* role = FindByName(name);
+        if (!role) return;
+        merged.TotalAccess = merged.TotalAccess || role->AccesoTotal;
+        merged.BuscarMaximo = merged.BuscarMaximo || role->BuscarMaximo;
+        MergeLimit(merged.CantRegistroMultidimensional, role->CantRegistroMultidimensional);
+        MergeLimit(merged.CantRegistroBuscar, role->CantRegistroBuscar);
+        MergeLimit(merged.TamanioReporte, role->TamanioReporte);
+        merged.Access.Merge(role->Access);
+    });
+    return merged;
+}
+
+void TTD_Company::AddUser(TTD_User* user)
+{
+    if (user && std::find(users_.begin(), users_.end(), user) == users_.end()) users_.push_back(user);
+}
+
+bool TTD_Company::HasUser(std::int32_t idUser) const
+{
+    return std::any_of(users_.begin(), users_.end(), [&](const TTD_User* u) { return u->IdUser == idUser; });
+}
+
+void TTD_Company::GetStrConnections(std::string& plain, std::string& shaped) const
+{
+    if (TipoBD != "MSSQL") return;
+    const std::string server = TD_Server ? TD_Server->NombreServer : std::string();
+    plain = TKvDB::BuildConnectionString(server, UsuarioBD, ClaveBD, NombreBD, false, false);
+    shaped = TKvDB::BuildConnectionString(server, UsuarioBD, ClaveBD, NombreBD, false, true);
+}
+
+TTD_Company* TTD_Companies::FindById(std::int32_t id) const
+{
+    return FirstWhere(*this, [&](const TTD_Company& c) { return c.IdEmpresa == id; });
+}
+
+TTD_Company* TTD_Companies::FindByName(std::string_view name) const
+{
+    const std::string folded = text::fold(name);
+    return FirstWhere(*this, [&](const TTD_Company& c) { return text::fold(c.NombreEmpresa) == folded; });
+}
+
+TTD_Domain* TTD_Domains::FindById(std::int32_t id) const
+{
+    return FirstWhere(*this, [&](const TTD_Domain& d) { return d.IdDominioCuenta == id; });
+}
+
+TTD_Domain* TTD_Domains::FindByName(std::string_view name) const
+{
+    const std::string folded = text::fold(name);
+    return FirstWhere(*this, [&](const TTD_Domain& d) { return text::fold(d.NombreDominiocuenta) == folded; });
+}
+
+void TTD_Server::AddDomain(TTD_Domain* domain)
+{
+    if (domain && std::find(domains_.begin(), domains_.end(), domain) == domains_.end()) domains_.push_back(domain);
+}
+
+TTD_Domain* TTD_Server::GetDomainById(std::int32_t id) const
+{
+    const auto found = std::find_if(domains_.begin(), domains_.end(),
+                                    [&](const TTD_Domain* d) { return d->IdDominioCuenta == id; });
+    return found == domains_.end() ? nullptr : *found;
+}
+
+TTD_Server* TTD_Servers::FindByName(std::string_view nameOrAddress) const
+{
+    const std::string folded = text::fold(nameOrAddress);
+    return FirstWhere(*this, [&](const TTD_Server& s) {
+        return text::fold(s.NombreServer) == folded || text::fold(s.DireccionIP) == folded;
+    });
+}
+
+} // namespace kv::system
