@@ -13,7 +13,8 @@
 namespace kv::shape {
 
 // Nothing when one of the values is Null or Empty: such a row relates to no row.
-std::optional<std::string> RelateKey(const std::vector<Variant>& row, const std::vector<int>& columns);
+// `row` holds one value per field of its recordset.
+std::optional<std::string> RelateKey(const Variant* row, const std::vector<int>& columns);
 
 // Field names compare ignoring case, as the recordset's own lookup does.
 bool SameFieldName(std::string_view a, std::string_view b);

@@ -1,6 +1,7 @@
 #include "platform/shape/ShapeExecutor.h"
 
 #include "platform/shape/RelateKey.h"
+#include "runtime/data/RecordsetBuilder.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
 
@@ -10,12 +11,36 @@ namespace kv::shape {
 
 namespace {
 
-struct Rows {
-    std::vector<FieldDef> fields;
-    std::vector<std::vector<Variant>> values;
-};
+using data_detail::RecordsetBuilder;
 
-// Runs one piece and answers its rows with their field definitions.
+// The child rows of one relate key, and how many parent rows still have to receive them: the last
+// one takes the rows, the others get copies.
+struct ChildGroup {
+    std::vector<std::uint32_t> slots;
+    std::size_t usesLeft = 0;
+};
+using ChildGroups = std::unordered_map<std::string, ChildGroup>;
+
+std::vector<FieldDef> Definitions(const Recordset& recordset)
+{
+    std::vector<FieldDef> defs;
+    for (int i = 0; i < recordset.Fields().Count(); ++i) defs.push_back(recordset.Fields()[i].Definition());
+    return defs;
+}
+
+// Live rows of a recordset this executor has just read, by slot, in the order they were read.
+std::vector<std::uint32_t> LiveSlots(const Recordset& recordset)
+{
+    std::vector<std::uint32_t> slots;
+    const std::uint32_t count = RecordsetBuilder::slotCount(recordset);
+    slots.reserve(count);
+    for (std::uint32_t slot = 0; slot < count; ++slot)
+        if (RecordsetBuilder::isLive(recordset, slot)) slots.push_back(slot);
+    return slots;
+}
+
+// Runs one piece and answers its rows. The recordsets read for the pieces belong to the executor
+// alone, so their rows are moved into the result rather than copied.
 class PieceRunner {
 public:
     PieceRunner(Connection& connection, std::span<const Variant> parameters, const ShapeOptions& options)
@@ -27,9 +52,9 @@ public:
     {
         RecordsetRef parent = Source(command.parent, maxRecords);
         if (command.children.empty()) return parent;
-        std::vector<Rows> children;
+        std::vector<RecordsetRef> children;
         children.reserve(command.children.size());
-        for (const ShapeChild& child : command.children) children.push_back(ReadRows(*Source(child.source, 0)));
+        for (const ShapeChild& child : command.children) children.push_back(Source(child.source, 0));
         return Relate(*parent, command, children);
     }
 
@@ -51,21 +76,6 @@ private:
         return rows;
     }
 
-    static Rows ReadRows(Recordset& recordset)
-    {
-        Rows rows;
-        const int fieldCount = recordset.Fields().Count();
-        for (int i = 0; i < fieldCount; ++i) rows.fields.push_back(recordset.Fields()[i].Definition());
-        rows.values.reserve(static_cast<std::size_t>(recordset.RecordCount()));
-        for (recordset.MoveFirst(); !recordset.Eof(); recordset.MoveNext()) {
-            std::vector<Variant> row;
-            row.reserve(static_cast<std::size_t>(fieldCount));
-            for (int i = 0; i < fieldCount; ++i) row.push_back(recordset.Value(i));
-            rows.values.push_back(std::move(row));
-        }
-        return rows;
-    }
-
     static std::vector<int> ColumnIndexes(const std::vector<FieldDef>& fields, const ShapeChild& child, bool parentSide)
     {
         std::vector<int> indexes;
@@ -82,44 +92,72 @@ private:
         return indexes;
     }
 
-    static RecordsetRef Relate(Recordset& parent, const ShapeCommand& command, const std::vector<Rows>& children)
+    static ChildGroups GroupRows(Recordset& child, const std::vector<int>& columns)
     {
-        const int parentFields = parent.Fields().Count();
-        std::vector<FieldDef> parentDefs;
-        for (int i = 0; i < parentFields; ++i) parentDefs.push_back(parent.Fields()[i].Definition());
+        ChildGroups groups;
+        for (std::uint32_t slot : LiveSlots(child))
+            if (auto key = RelateKey(RecordsetBuilder::values(child, slot), columns)) groups[*key].slots.push_back(slot);
+        return groups;
+    }
 
-        // Child rows by relate key, each list in the child's order.
-        std::vector<std::unordered_map<std::string, std::vector<std::size_t>>> groups(children.size());
-        std::vector<std::vector<int>> parentColumns(children.size());
+    // The chapter of one parent row: a recordset with the child's fields (shared, not copied) and
+    // the group's rows.
+    static RecordsetRef Chapter(Recordset& child, ChildGroup* group)
+    {
+        RecordsetRef chapter = Recordset::Create();
+        RecordsetBuilder::shareFields(*chapter, child);
+        chapter->Open();
+        if (group) {
+            const std::size_t width = static_cast<std::size_t>(child.Fields().Count());
+            const bool last = --group->usesLeft == 0;
+            for (std::uint32_t slot : group->slots) {
+                Variant* values = RecordsetBuilder::values(child, slot);
+                if (last) RecordsetBuilder::appendLoaded(*chapter, std::span<Variant>(values, width));
+                else RecordsetBuilder::appendLoaded(*chapter, std::span<const Variant>(values, width));
+            }
+            if (!group->slots.empty()) chapter->MoveFirst();
+        }
+        return chapter;
+    }
+
+    static RecordsetRef Relate(Recordset& parent, const ShapeCommand& command, const std::vector<RecordsetRef>& children)
+    {
+        const std::vector<FieldDef> parentDefs = Definitions(parent);
+        const std::vector<std::uint32_t> parentSlots = LiveSlots(parent);
+
+        // Child rows by relate key, each list in the child's order; then the group of every parent
+        // row, counted so that the last parent row of a key can take the rows.
+        std::vector<ChildGroups> groups(children.size());
+        std::vector<std::vector<ChildGroup*>> groupOfParent(children.size());
         for (std::size_t c = 0; c < children.size(); ++c) {
             const ShapeChild& child = command.children[c];
-            parentColumns[c] = ColumnIndexes(parentDefs, child, true);
-            const std::vector<int> childColumns = ColumnIndexes(children[c].fields, child, false);
-            for (std::size_t r = 0; r < children[c].values.size(); ++r)
-                if (auto key = RelateKey(children[c].values[r], childColumns)) groups[c][*key].push_back(r);
+            const std::vector<int> parentColumns = ColumnIndexes(parentDefs, child, true);
+            const std::vector<int> childColumns = ColumnIndexes(Definitions(*children[c]), child, false);
+            groups[c] = GroupRows(*children[c], childColumns);
+            groupOfParent[c].reserve(parentSlots.size());
+            for (std::uint32_t slot : parentSlots) {
+                ChildGroup* group = nullptr;
+                if (auto key = RelateKey(RecordsetBuilder::values(parent, slot), parentColumns)) {
+                    auto it = groups[c].find(*key);
+                    if (it != groups[c].end()) group = &it->second;
+                }
+                if (group) ++group->usesLeft;
+                groupOfParent[c].push_back(group);
+            }
         }
 
         RecordsetRef result = Recordset::Create();
         for (const FieldDef& def : parentDefs) result->Fields().Append(def);
         for (const ShapeChild& child : command.children) result->Fields().Append(child.name, adChapter, 0, adFldIsChapter);
         result->Open();
-        for (parent.MoveFirst(); !parent.Eof(); parent.MoveNext()) {
-            std::vector<Variant> row;
-            row.reserve(static_cast<std::size_t>(parentFields) + children.size());
-            for (int i = 0; i < parentFields; ++i) row.push_back(parent.Value(i));
-            for (std::size_t c = 0; c < children.size(); ++c) {
-                RecordsetRef chapter = Recordset::Create();
-                for (const FieldDef& def : children[c].fields) chapter->Fields().Append(def);
-                chapter->Open();
-                if (auto key = RelateKey(row, parentColumns[c])) {
-                    auto it = groups[c].find(*key);
-                    if (it != groups[c].end())
-                        for (std::size_t r : it->second) chapter->LoadRow(std::span<const Variant>(children[c].values[r]));
-                }
-                if (chapter->RecordCount() > 0) chapter->MoveFirst();
-                row.emplace_back(ObjectRef(chapter));
-            }
-            result->LoadRow(std::move(row));
+        const std::size_t parentFields = parentDefs.size();
+        std::vector<Variant> row(parentFields + children.size());
+        for (std::size_t p = 0; p < parentSlots.size(); ++p) {
+            Variant* values = RecordsetBuilder::values(parent, parentSlots[p]);
+            for (std::size_t i = 0; i < parentFields; ++i) row[i] = std::move(values[i]);
+            for (std::size_t c = 0; c < children.size(); ++c)
+                row[parentFields + c] = Variant(ObjectRef(Chapter(*children[c], groupOfParent[c][p])));
+            RecordsetBuilder::appendLoaded(*result, std::span<Variant>(row));
         }
         if (result->RecordCount() > 0) result->MoveFirst();
         return result;

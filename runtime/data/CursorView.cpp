@@ -132,6 +132,9 @@ void CursorView::sync()
     if (s.slotCount() > knownSlots_) {
         const bool wasEmpty = view_.empty();
         slotFlags_.resize(s.slotCount(), 0);
+        // A few rows arriving in an empty view (a chapter just filled) get their room at once.
+        const std::size_t arriving = s.slotCount() - knownSlots_;
+        if (wasEmpty && arriving <= 256) view_.reserve(arriving);
         for (std::uint32_t slot = knownSlots_; slot < s.slotCount(); ++slot)
             if (admitted(slot)) addToView(slot);
         knownSlots_ = s.slotCount();

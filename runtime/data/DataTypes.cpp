@@ -53,10 +53,15 @@ constexpr std::array<DataTypeInfo, 40> kTypes{{
 
 const DataTypeInfo* dataTypeInfo(int type) noexcept
 {
-    if (type == adEmpty || type == adUserDefined) return nullptr;   // no value can live in them
-    for (const auto& info : kTypes)
-        if (info.type == type) return &info;
-    return nullptr;
+    // Every value read or assigned asks for its field's type: an index by code, built once.
+    static const auto byCode = [] {
+        std::array<const DataTypeInfo*, 256> index{};
+        for (const auto& info : kTypes)
+            if (info.type != adEmpty && info.type != adUserDefined) index[static_cast<std::size_t>(info.type)] = &info;
+        return index;
+    }();
+    if (type < 0 || type >= static_cast<int>(byCode.size())) return nullptr;
+    return byCode[static_cast<std::size_t>(type)];
 }
 
 } // namespace kv

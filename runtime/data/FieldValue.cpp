@@ -2,6 +2,7 @@
 
 #include "runtime/data/Recordset.h"
 #include "runtime/data/RecordsetErrors.h"
+#include "runtime/variant/VariantAccess.h"
 
 #include <cctype>
 
@@ -15,7 +16,7 @@ bool nullable(const FieldDef& def)
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case from the braced or bare form.
-Variant normalizedGuid(const std::string& text)
+Variant normalizedGuid(std::string_view text)
 {
     std::string_view s = text;
     if (s.size() == 38 && s.front() == '{' && s.back() == '}') s = s.substr(1, 36);
@@ -31,14 +32,36 @@ Variant normalizedGuid(const std::string& text)
     return Variant(std::move(out));
 }
 
+bool sizeLimited(const FieldDef& def)
+{
+    return def.definedSize > 0 && def.type != adBSTR && def.type != adLongVarChar && def.type != adLongVarWChar;
+}
+
+bool fixedLength(const FieldDef& def) { return def.type == adChar || def.type == adWChar; }
+
+// Text that already fits the field as it stands: the same variant serves (the text is shared).
+bool textFits(const FieldDef& def, const Variant& v)
+{
+    if (v.type() != VT_BSTR) return false;
+    if (!sizeLimited(def)) return true;
+    const std::string_view text = textView(v);
+    // A UTF-8 text never has more UTF-16 units than bytes: a short one needs no counting.
+    if (!fixedLength(def) && text.size() <= static_cast<std::size_t>(def.definedSize)) return true;
+    const std::size_t length = utf16Length(text);
+    if (length > static_cast<std::size_t>(def.definedSize)) recordset_errors::errorsOccurred();
+    return !fixedLength(def) || length == static_cast<std::size_t>(def.definedSize);
+}
+
 Variant textValue(const FieldDef& def, const Variant& v)
 {
-    std::string text = v.type() == VT_BSTR ? v.textValue() : v.changeType(VT_BSTR).textValue();
-    if (def.definedSize > 0 && def.type != adBSTR && def.type != adLongVarChar && def.type != adLongVarWChar) {
+    if (textFits(def, v)) return v;
+    const Variant asText = v.type() == VT_BSTR ? v : v.changeType(VT_BSTR);
+    std::string text(textView(asText));
+    if (sizeLimited(def)) {
         const std::size_t length = utf16Length(text);
         if (length > static_cast<std::size_t>(def.definedSize)) recordset_errors::errorsOccurred();
         // Fixed-length text comes back padded with blanks to its defined size.
-        if (def.type == adChar || def.type == adWChar) text.append(def.definedSize - length, ' ');
+        if (fixedLength(def)) text.append(def.definedSize - length, ' ');
     }
     return Variant(std::move(text));
 }
@@ -100,7 +123,7 @@ Variant toFieldValue(const FieldDef& def, const Variant& value, bool loading)
     }
     try {
         if (info->isText) return textValue(def, v.isEmpty() ? Variant("") : v);
-        if (def.type == adGUID) return normalizedGuid(v.changeType(VT_BSTR).textValue());
+        if (def.type == adGUID) return normalizedGuid(textView(v.changeType(VT_BSTR)));
         if (info->isBinary) return binaryValue(def, v.isEmpty() ? Variant::bytes({}) : v);
         if (info->varType == VT_DECIMAL) return decimalValue(def, v, loading);
         if (info->varType == VT_DISPATCH || info->varType == VT_UNKNOWN) {
@@ -116,11 +139,55 @@ Variant toFieldValue(const FieldDef& def, const Variant& value, bool loading)
     }
 }
 
+void toFieldValueInPlace(const FieldDef& def, Variant& value, bool loading)
+{
+    // The common case first: a value that already has the field's type stays as it is.
+    if (!value.isByRef()) {
+        const VarTypeCode vt = value.type();
+        if (def.type == adVariant || def.type == adPropVariant) return;
+        const DataTypeInfo* info = dataTypeInfo(def.type);
+        if (info && vt != VT_EMPTY && vt != VT_NULL && def.type != adGUID) {
+            if (info->isText) {
+                if (textFits(def, value)) return;
+            } else if (vt == info->varType && vt != VT_DECIMAL && !info->isBinary && vt != VT_DISPATCH && vt != VT_UNKNOWN) {
+                return;
+            } else if (vt == VT_DECIMAL && info->varType == VT_DECIMAL &&
+                       (def.precision == 0 || (VariantAccess::data(value).dec.scale() == def.numericScale && loading))) {
+                return;
+            }
+        } else if (vt == VT_NULL && loading) {
+            return;
+        }
+    }
+    value = toFieldValue(def, value, loading);
+}
+
+LoadFit loadFitOf(const FieldDef& def)
+{
+    LoadFit fit;
+    if (def.type == adVariant || def.type == adPropVariant) {
+        fit.anyValue = true;
+        return fit;
+    }
+    const DataTypeInfo* info = dataTypeInfo(def.type);
+    if (!info || def.type == adGUID) return fit;
+    if (info->isText) {
+        // UTF-8 never has more UTF-16 units than bytes; fixed-length text is always measured.
+        if (!sizeLimited(def)) fit.textBytes = static_cast<std::size_t>(-1);
+        else if (!fixedLength(def)) fit.textBytes = static_cast<std::size_t>(def.definedSize);
+        return fit;
+    }
+    const VarTypeCode vt = info->varType;
+    const bool plain = vt != VT_EMPTY && vt != VT_DECIMAL && vt != VT_DISPATCH && vt != VT_UNKNOWN && (vt & VT_ARRAY) == 0;
+    if (plain) fit.exactType = vt;
+    return fit;
+}
+
 std::int32_t actualSize(const FieldDef& def, const Variant& value)
 {
     const Variant& v = value.deref();
     if (v.isNull() || v.isEmpty()) return 0;
-    if (v.type() == VT_BSTR) return static_cast<std::int32_t>(utf16Length(v.textValue()));
+    if (v.type() == VT_BSTR) return static_cast<std::int32_t>(utf16Length(textView(v)));
     if (v.type() == (VT_ARRAY | VT_UI1)) return static_cast<std::int32_t>(v.array().elementCount());
     const DataTypeInfo* info = dataTypeInfo(def.type);
     return info ? info->fixedSize : 0;

@@ -2,6 +2,7 @@
 
 #include "runtime/data/RecordsetErrors.h"
 #include "runtime/text/Text.h"
+#include "runtime/variant/VariantAccess.h"
 
 #include <cctype>
 #include <charconv>
@@ -229,7 +230,7 @@ bool compareResult(Op op, int c)
 
 int compareValues(const Variant& value, const FilterExpression::Node& n)
 {
-    if (value.type() == VT_BSTR && n.literalIsText) return text::compareIgnoreCase(value.textValue(), n.literal.textValue());
+    if (value.type() == VT_BSTR && n.literalIsText) return text::compareIgnoreCase(textView(value), textView(n.literal));
     try {
         switch (VarCompareValue(value, n.literal)) {
         case VariantRelationship::Equal: return 0;
@@ -453,7 +454,7 @@ int compareForSort(const Variant& a0, const Variant& b0)
     const bool aNone = a.isNull() || a.isEmpty();
     const bool bNone = b.isNull() || b.isEmpty();
     if (aNone || bNone) return aNone == bNone ? 0 : (aNone ? -1 : 1);
-    if (a.type() == VT_BSTR && b.type() == VT_BSTR) return text::compareIgnoreCase(a.textValue(), b.textValue());
+    if (a.type() == VT_BSTR && b.type() == VT_BSTR) return text::compareIgnoreCase(textView(a), textView(b));
     try {
         switch (VarCompareValue(a, b)) {
         case VariantRelationship::LessThan: return -1;

@@ -5,6 +5,7 @@
 #include "runtime/data/RecordsetErrors.h"
 #include "runtime/data/RecordsetStore.h"
 #include "runtime/text/Text.h"
+#include "runtime/variant/VariantAccess.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ const PropertyList& Recordset::Properties() const { return store_->properties; }
 
 const FieldDef& Recordset::fieldDef(int index) const { return store_->fields[static_cast<std::size_t>(index)]; }
 std::int32_t Recordset::fieldCount() const noexcept { return store_->fieldCount(); }
-std::vector<FieldDef>& Recordset::definitionsForUpdate() { return store_->fields; }
+std::vector<FieldDef>& Recordset::definitionsForUpdate() { return store_->fields.edit(); }
 
 std::uint32_t Recordset::requireCurrent() const
 {
@@ -297,7 +298,7 @@ void Recordset::setFilter(const Variant& filter)
     if (f.isEmpty()) {
     } else if (f.type() == VT_BSTR) {
         if (!text::trim(f.textValue()).empty()) {
-            expr = data_detail::FilterExpression::parse(f.textValue(), store_->fields);
+            expr = data_detail::FilterExpression::parse(textView(f), store_->fields.all());
             kind = FilterKind::Text;
             shown = f;
         }
@@ -561,8 +562,11 @@ RecordsetRef Recordset::Clone(LockTypeEnum lockType)
 
 bool Recordset::LoadRow(std::span<const Variant> values)
 {
-    std::vector<Variant> copy(values.begin(), values.end());
-    return LoadRow(std::move(copy));
+    requireOpen();
+    if (values.size() != static_cast<std::size_t>(fieldCount())) err::invalidArgument();
+    if (maxRecords_ > 0 && store_->slotCount() >= static_cast<std::uint32_t>(maxRecords_)) return false;
+    store_->loadRow(values);
+    return true;
 }
 
 bool Recordset::LoadRow(std::vector<Variant>&& values)
@@ -570,9 +574,7 @@ bool Recordset::LoadRow(std::vector<Variant>&& values)
     requireOpen();
     if (values.size() != static_cast<std::size_t>(fieldCount())) err::invalidArgument();
     if (maxRecords_ > 0 && store_->slotCount() >= static_cast<std::uint32_t>(maxRecords_)) return false;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = data_detail::toFieldValue(store_->fields[i], values[i], true);
-    store_->appendRow(RowState::Unmodified, std::move(values));
+    store_->loadRow(std::span<Variant>(values));
     return true;
 }
 

@@ -43,6 +43,7 @@ namespace data_detail {
 class RecordsetStore;
 class CursorView;
 struct RecordsetFormat;
+class RecordsetBuilder;
 } // namespace data_detail
 
 // One row with a pending change, as a data layer sees it when it pushes the batch to a database.
@@ -197,6 +198,7 @@ private:
     friend class Field;
     friend class kv::Fields;
     friend struct data_detail::RecordsetFormat;
+    friend class data_detail::RecordsetBuilder;
 
     const FieldDef& fieldDef(int index) const;
     std::int32_t fieldCount() const noexcept;

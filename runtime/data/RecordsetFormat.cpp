@@ -4,6 +4,7 @@
 #include "runtime/data/Recordset.h"
 #include "runtime/data/RecordsetErrors.h"
 #include "runtime/data/RecordsetStore.h"
+#include "runtime/variant/VariantAccess.h"
 
 #include <zlib.h>
 
@@ -186,7 +187,7 @@ void BodyWriter::value(const Variant& ref, int depth)
     case VT_DATE: return fixed<double>(v.toDate());
     case VT_BOOL: return u8(v.toBool() ? 1 : 0);
     case VT_ERROR: return fixed<std::int32_t>(v.toError());
-    case VT_BSTR: return text(v.textValue());
+    case VT_BSTR: return text(textView(v));
     case VT_DECIMAL: {
         const Decimal d = v.toDecimal();
         fixed<std::uint32_t>(d.lo());
@@ -406,7 +407,7 @@ void BodyReader::rows(RecordsetStore& s, std::int32_t maxRows, bool& cut, int de
     const std::size_t rowCount = count(1 + n, "row count");
     const std::size_t keep = maxRows > 0 ? std::min<std::size_t>(rowCount, std::size_t(maxRows)) : rowCount;
     s.rows.reserve(keep);
-    s.cells.reserve(keep * n);
+    s.cells.reserve(keep, n);
     std::vector<Variant> originals;
     std::vector<const DataTypeInfo*> types;
     for (const FieldDef& f : s.fields) types.push_back(dataTypeInfo(f.type));
@@ -421,10 +422,10 @@ void BodyReader::rows(RecordsetStore& s, std::int32_t maxRows, bool& cut, int de
             if (bits == 0 || (bits & ~std::uint64_t(adRecConflictBits))) err::badFormat("a row's conflict status is invalid");
             info.conflict = static_cast<std::int32_t>(bits);
         }
+        Variant* cells = s.cells.appendRow(n);
         for (std::size_t i = 0; i < n; ++i) {
-            Variant v = value(depth);
-            if (!fits(s.fields[i], types[i], v)) err::badFormat("a value does not fit field '" + s.fields[i].name + "'");
-            s.cells.push_back(std::move(v));
+            cells[i] = value(depth);
+            if (!fits(s.fields[i], types[i], cells[i])) err::badFormat("a value does not fit field '" + s.fields[i].name + "'");
         }
         if (header & kRowHasOriginals) {
             if (info.state == RowState::Unmodified || info.state == RowState::New)
@@ -454,8 +455,9 @@ std::shared_ptr<RecordsetStore> BodyReader::recordset(std::int32_t maxRows, bool
     if (state > 1) err::badFormat("the recordset state is invalid");
     open = state == 1;
     const std::size_t fieldCount = count(10, "field count");
-    s->fields.reserve(fieldCount);
-    for (std::size_t i = 0; i < fieldCount; ++i) s->fields.push_back(field(depth));
+    std::vector<FieldDef>& defs = s->fields.edit();
+    defs.reserve(fieldCount);
+    for (std::size_t i = 0; i < fieldCount; ++i) defs.push_back(field(depth));
     s->properties = properties(depth);
     cut = false;
     if (open) rows(*s, maxRows, cut, depth);
@@ -484,9 +486,10 @@ std::string RecordsetFormat::save(const Recordset& rs)
     BodyWriter w;
     // A close guess at the size (a tag and up to 9 bytes a value, plus text) avoids regrowth.
     const RecordsetStore& s = storeOf(rs);
-    std::size_t guess = kHeaderSize + 4096 + s.cells.size() * 10;
-    for (const Variant& v : s.cells)
-        if (v.type() == VT_BSTR) guess += v.textValue().size();
+    std::size_t guess = kHeaderSize + 4096 + std::size_t(s.cells.rowCount()) * s.fields.size() * 10;
+    s.cells.forEachValue([&](const Variant& v) {
+        if (v.type() == VT_BSTR) guess += textView(v).size();
+    });
     w.reserve(guess);
     w.raw("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", kHeaderSize);
     w.recordset(rs, 0);

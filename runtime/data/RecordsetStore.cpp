@@ -1,8 +1,74 @@
 #include "runtime/data/RecordsetStore.h"
 
+#include "runtime/data/FieldValue.h"
+
 #include <algorithm>
+#include <bit>
 
 namespace kv::data_detail {
+
+namespace {
+// A chunk holds about this many bytes of values: below the allocator's threshold for mapping
+// fresh pages, so a freed chunk serves the next large result.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kFirstBytes = 1024;
+} // namespace
+
+namespace {
+// Room for one more row's status; a small recordset starts with room for a few rows at once.
+void growRows(std::vector<RowInfo>& rows)
+{
+    if (rows.size() == rows.capacity()) rows.reserve(std::max<std::size_t>(16, rows.size() * 2));
+}
+} // namespace
+
+void CellStore::setWidth(std::size_t width)
+{
+    width_ = width;
+    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (sizeof(Variant) * std::max<std::size_t>(width, 1)));
+    rowsPerChunk_ = static_cast<std::uint32_t>(std::bit_floor(fit));
+    shift_ = static_cast<unsigned>(std::countr_zero(rowsPerChunk_));
+    mask_ = rowsPerChunk_ - 1;
+}
+
+Variant* CellStore::appendRow(std::size_t width)
+{
+    if (rows_ == 0) setWidth(width);
+    const std::size_t chunk = rows_ >> shift_;
+    if (chunk == chunks_.size()) {
+        chunks_.emplace_back();
+        // A first chunk starts at about a kilobyte, enough for a small chapter in one allocation.
+        const std::size_t rows = chunk > 0 ? rowsPerChunk_ : std::clamp<std::size_t>(kFirstBytes / (sizeof(Variant) * std::max<std::size_t>(width_, 1)), 1, rowsPerChunk_);
+        chunks_.back().reserve(rows * width_);
+    }
+    std::vector<Variant>& values = chunks_[chunk];
+    values.resize(values.size() + width_);
+    ++rows_;
+    return values.data() + values.size() - width_;
+}
+
+void CellStore::dropLastRow()
+{
+    if (rows_ == 0) return;
+    --rows_;
+    std::vector<Variant>& values = chunks_[rows_ >> shift_];
+    values.resize(values.size() - width_);
+    if (values.empty() && chunks_.size() > 1) chunks_.pop_back();
+}
+
+void CellStore::reserve(std::size_t rows, std::size_t width)
+{
+    if (rows_ != 0 || rows == 0) return;
+    setWidth(width);
+    if (chunks_.empty()) chunks_.emplace_back();
+    chunks_.front().reserve(std::min<std::size_t>(rows, rowsPerChunk_) * width_);
+}
+
+void CellStore::clear() noexcept
+{
+    chunks_.clear();
+    rows_ = 0;
+}
 
 namespace {
 // The log may hold this many entries beyond the slot count before it is cleared; cursors that fall
@@ -17,10 +83,12 @@ const Variant* RecordsetStore::originalsOf(std::uint32_t slot) const
     return cellsOf(slot);
 }
 
-std::uint32_t RecordsetStore::appendRow(RowState state, std::vector<Variant>&& values)
+std::uint32_t RecordsetStore::appendRow(RowState state, std::span<Variant> values)
 {
     const auto slot = slotCount();
-    for (auto& v : values) cells.push_back(std::move(v));
+    Variant* row = cells.appendRow(fields.size());
+    for (std::size_t i = 0; i < values.size(); ++i) row[i] = std::move(values[i]);
+    growRows(rows);
     rows.push_back(RowInfo{state, 0, 0, RowInfo::kNoOriginal});
     return slot;
 }
@@ -28,15 +96,67 @@ std::uint32_t RecordsetStore::appendRow(RowState state, std::vector<Variant>&& v
 std::uint32_t RecordsetStore::appendRow(RowState state, std::span<const Variant> values)
 {
     const auto slot = slotCount();
-    cells.insert(cells.end(), values.begin(), values.end());
+    Variant* row = cells.appendRow(fields.size());
+    for (std::size_t i = 0; i < values.size(); ++i) row[i] = values[i];
+    growRows(rows);
     rows.push_back(RowInfo{state, 0, 0, RowInfo::kNoOriginal});
     return slot;
 }
 
+namespace {
+
+template <class Value> std::uint32_t loadInto(RecordsetStore& s, std::span<Value> values)
+{
+    const auto slot = s.slotCount();
+    Variant* row = s.cells.appendRow(s.fields.size());
+    try {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if constexpr (std::is_const_v<Value>) row[i] = values[i];
+            else row[i] = std::move(values[i]);
+        }
+        s.convertLoaded(row);
+        growRows(s.rows);
+        s.rows.push_back(RowInfo{RowState::Unmodified, 0, 0, RowInfo::kNoOriginal});
+    } catch (...) {
+        s.cells.dropLastRow();
+        throw;
+    }
+    return slot;
+}
+
+} // namespace
+
+void RecordsetStore::convertLoaded(Variant* row)
+{
+    if (loadFits.size() != fields.size()) {
+        loadFits.clear();
+        for (const FieldDef& def : fields) loadFits.push_back(loadFitOf(def));
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!fitsAsLoaded(loadFits[i], row[i])) toFieldValueInPlace(fields[i], row[i], true);
+}
+
+void RecordsetStore::finishLoad()
+{
+    Variant* row = cells.row(cells.rowCount() - 1);
+    try {
+        convertLoaded(row);
+        growRows(rows);
+        rows.push_back(RowInfo{RowState::Unmodified, 0, 0, RowInfo::kNoOriginal});
+    } catch (...) {
+        cells.dropLastRow();
+        throw;
+    }
+}
+
+std::uint32_t RecordsetStore::loadRow(std::span<Variant> values) { return loadInto(*this, values); }
+std::uint32_t RecordsetStore::loadRow(std::span<const Variant> values) { return loadInto(*this, values); }
+
 std::uint32_t RecordsetStore::appendNullRow()
 {
     const auto slot = slotCount();
-    cells.resize(cells.size() + fields.size(), Variant::null());
+    Variant* row = cells.appendRow(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) row[i] = Variant::null();
     rows.push_back(RowInfo{RowState::New, 0, 0, RowInfo::kNoOriginal});
     return slot;
 }
@@ -141,6 +261,7 @@ std::int32_t RecordsetStore::statusBits(std::uint32_t slot) const
 
 void RecordsetStore::clearRows()
 {
+    loadFits.clear();
     rows.clear();
     cells.clear();
     originals.clear();

@@ -11,12 +11,75 @@
 
 #include "runtime/data/AdoEnums.h"
 #include "runtime/data/Field.h"
+#include "runtime/data/FieldValue.h"
 #include "runtime/variant/Variant.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace kv::data_detail {
+
+// The field definitions of a store. Stores with the same definitions share one list (the chapters
+// of a SHAPE, the fresh store that Close leaves); the first change copies it.
+class FieldDefs {
+public:
+    std::size_t size() const noexcept { return defs_ ? defs_->size() : 0; }
+    const FieldDef& operator[](std::size_t i) const { return (*defs_)[i]; }
+    const std::vector<FieldDef>& all() const noexcept { return defs_ ? *defs_ : none(); }
+    auto begin() const noexcept { return all().begin(); }
+    auto end() const noexcept { return all().end(); }
+    // The definitions for a change, unshared first.
+    std::vector<FieldDef>& edit()
+    {
+        if (!defs_) defs_ = std::make_shared<std::vector<FieldDef>>();
+        else if (defs_.use_count() > 1) defs_ = std::make_shared<std::vector<FieldDef>>(*defs_);
+        return *defs_;
+    }
+
+private:
+    static const std::vector<FieldDef>& none() noexcept
+    {
+        static const std::vector<FieldDef> empty;
+        return empty;
+    }
+    std::shared_ptr<std::vector<FieldDef>> defs_;
+};
+
+// The values of every row, row by row (slot * width + field), in chunks of whole rows: a growing
+// store never moves what it holds after its first chunk, so a large result is written once rather
+// than copied each time it doubles. The first chunk grows as a vector does, so a small recordset
+// stays small. The width is fixed by the first row appended after a clear.
+class CellStore {
+public:
+    Variant* row(std::uint32_t slot) { return chunks_[slot >> shift_].data() + std::size_t(slot & mask_) * width_; }
+    const Variant* row(std::uint32_t slot) const { return chunks_[slot >> shift_].data() + std::size_t(slot & mask_) * width_; }
+    std::uint32_t rowCount() const noexcept { return rows_; }
+
+    // Appends a row of `width` Empty values and answers them.
+    Variant* appendRow(std::size_t width);
+    void dropLastRow();
+    // Room for `rows` rows of `width` values without growing (up to one chunk).
+    void reserve(std::size_t rows, std::size_t width);
+    void clear() noexcept;
+
+    template <class Fn> void forEachValue(Fn fn) const
+    {
+        for (const auto& chunk : chunks_)
+            for (const Variant& v : chunk) fn(v);
+    }
+
+private:
+    void setWidth(std::size_t width);
+
+    std::vector<std::vector<Variant>> chunks_;
+    std::size_t width_ = 0;
+    std::uint32_t rowsPerChunk_ = 1;
+    unsigned shift_ = 0;
+    std::uint32_t mask_ = 0;
+    std::uint32_t rows_ = 0;
+};
 
 enum class RowState : std::uint8_t { Unmodified, New, Modified, Deleted, Removed };
 
@@ -30,7 +93,7 @@ struct RowInfo {
 
 class RecordsetStore {
 public:
-    std::vector<FieldDef> fields;
+    FieldDefs fields;
     PropertyList properties;
     bool open = false;
 
@@ -40,16 +103,29 @@ public:
     const RowInfo& row(std::uint32_t slot) const { return rows[slot]; }
     RowInfo& row(std::uint32_t slot) { return rows[slot]; }
 
-    Variant* cellsOf(std::uint32_t slot) { return cells.data() + std::size_t(slot) * fields.size(); }
-    const Variant* cellsOf(std::uint32_t slot) const { return cells.data() + std::size_t(slot) * fields.size(); }
+    Variant* cellsOf(std::uint32_t slot) { return cells.row(slot); }
+    const Variant* cellsOf(std::uint32_t slot) const { return cells.row(slot); }
     // The original values of a row: its saved originals when it has a pending change with them, its
     // current values otherwise.
     const Variant* originalsOf(std::uint32_t slot) const;
 
     // Appends a row with the given values (moved in); returns its slot.
-    std::uint32_t appendRow(RowState state, std::vector<Variant>&& values);
+    std::uint32_t appendRow(RowState state, std::span<Variant> values);
     std::uint32_t appendRow(RowState state, std::span<const Variant> values);
     std::uint32_t appendNullRow();
+    // Appends an unmodified row as loading from a data source does: every value converted to its
+    // field's type (Null allowed). A value that does not fit raises and adds nothing.
+    std::uint32_t loadRow(std::span<Variant> values);          // the values are moved in
+    std::uint32_t loadRow(std::span<const Variant> values);
+    // The same, a row at a time without a vector: beginLoad answers the new row's values (Empty) to
+    // fill, finishLoad converts them and keeps the row, abandonLoad takes it back.
+    Variant* beginLoad() { return cells.appendRow(fields.size()); }
+    void finishLoad();
+    void abandonLoad() { cells.dropLastRow(); }
+    // Converts a loaded row's values to the field types in place.
+    void convertLoaded(Variant* row);
+    // loadFitOf for every field, made by the first load after the rows were cleared.
+    std::vector<LoadFit> loadFits;
 
     // Status changes. Each logs the slot for the cursors.
     void keepOriginals(std::uint32_t slot);               // before the first change of a batch
@@ -65,7 +141,7 @@ public:
     void clearRows();
 
     std::vector<RowInfo> rows;
-    std::vector<Variant> cells;
+    CellStore cells;
     std::vector<std::vector<Variant>> originals;
     std::vector<std::uint32_t> freeOriginals;
     std::uint32_t affectedGeneration = 1;

@@ -3,6 +3,8 @@
 #include "runtime/text/Text.h"
 #include "runtime/variant/VariantAccess.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -16,13 +18,32 @@ bool holdsText(VarTypeCode vt) noexcept { return vt == VT_BSTR; }
 bool holdsObject(VarTypeCode vt) noexcept { return vt == VT_DISPATCH || vt == VT_UNKNOWN; }
 bool holdsArray(VarTypeCode vt) noexcept { return (vt & VT_ARRAY) != 0 && (vt & VT_BYREF) == 0; }
 
-const std::shared_ptr<const std::string>& emptyText()
+const std::string& emptyString()
 {
-    static const auto empty = std::make_shared<const std::string>();
+    static const std::string empty;
     return empty;
 }
 
 } // namespace
+
+Variant::TextBlock* VariantAccess::newText(std::string_view utf8)
+{
+    if (utf8.empty()) return nullptr;
+    void* raw = ::operator new(sizeof(Variant::TextBlock) + utf8.size() + 1);
+    auto* block = new (raw) Variant::TextBlock;
+    block->size = utf8.size();
+    std::memcpy(block->chars(), utf8.data(), utf8.size());
+    block->chars()[utf8.size()] = '\0';
+    return block;
+}
+
+void VariantAccess::releaseText(Variant::TextBlock* block) noexcept
+{
+    if (!block || block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    delete block->asString.load(std::memory_order_acquire);
+    block->~TextBlock();
+    ::operator delete(block);
+}
 
 Variant::Variant(bool value) noexcept : vt_(VT_BOOL)
 {
@@ -51,22 +72,22 @@ Variant::Variant(const Decimal& value) noexcept : vt_(VT_DECIMAL)
 
 Variant::Variant(const char* utf8) : vt_(VT_EMPTY)
 {
-    setText(utf8 ? std::string(utf8) : std::string());
+    setText(utf8 ? std::string_view(utf8) : std::string_view());
 }
 
 Variant::Variant(std::string_view utf8) : vt_(VT_EMPTY)
 {
-    setText(std::string(utf8));
+    setText(utf8);
 }
 
 Variant::Variant(const std::string& utf8) : vt_(VT_EMPTY)
 {
-    setText(std::string(utf8));
+    setText(utf8);
 }
 
 Variant::Variant(std::string&& utf8) : vt_(VT_EMPTY)
 {
-    setText(std::move(utf8));
+    setText(utf8);
 }
 
 Variant::Variant(std::u16string_view utf16) : vt_(VT_EMPTY)
@@ -91,12 +112,9 @@ Variant::Variant(SafeArray array) : vt_(VT_EMPTY)
     vt_ = VT_ARRAY | held->elementType();
 }
 
-void Variant::setText(std::string&& utf8)
+void Variant::setText(std::string_view utf8)
 {
-    if (utf8.empty())
-        new (&d_.text) std::shared_ptr<const std::string>(emptyText());
-    else
-        new (&d_.text) std::shared_ptr<const std::string>(std::make_shared<const std::string>(std::move(utf8)));
+    d_.text = VariantAccess::newText(utf8);
     vt_ = VT_BSTR;
 }
 
@@ -165,11 +183,6 @@ Variant::Variant(const Variant& other) : vt_(VT_EMPTY)
     copyFrom(other);
 }
 
-Variant::Variant(Variant&& other) noexcept : vt_(VT_EMPTY)
-{
-    moveFrom(other);
-}
-
 Variant& Variant::operator=(const Variant& other)
 {
     if (this != &other) {
@@ -180,26 +193,13 @@ Variant& Variant::operator=(const Variant& other)
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept
-{
-    if (this != &other) {
-        Variant taken(std::move(other));   // `other` may live inside this variant's array
-        clear();
-        moveFrom(taken);
-    }
-    return *this;
-}
-
-Variant::~Variant()
-{
-    clear();
-}
 
 void Variant::copyFrom(const Variant& other)
 {
     // Precondition: this variant is Empty.
     if (holdsText(other.vt_)) {
-        new (&d_.text) std::shared_ptr<const std::string>(other.d_.text);
+        d_.text = other.d_.text;
+        if (d_.text) d_.text->refs.fetch_add(1, std::memory_order_relaxed);
     } else if (holdsObject(other.vt_)) {
         new (&d_.object) ObjectRef(other.d_.object);
     } else if (holdsArray(other.vt_)) {
@@ -212,36 +212,22 @@ void Variant::copyFrom(const Variant& other)
     vt_ = other.vt_;
 }
 
-void Variant::moveFrom(Variant& other) noexcept
+void Variant::moveObjectFrom(Variant& other) noexcept
 {
-    // Precondition: this variant is Empty.
-    if (holdsText(other.vt_)) {
-        new (&d_.text) std::shared_ptr<const std::string>(std::move(other.d_.text));
-    } else if (holdsObject(other.vt_)) {
-        new (&d_.object) ObjectRef(std::move(other.d_.object));
-    } else if (holdsArray(other.vt_)) {
-        d_.array = other.d_.array;
-        other.d_.array = nullptr;
-    } else if (other.vt_ == VT_DECIMAL) {
-        new (&d_.dec) Decimal(other.d_.dec);
-    } else {
-        d_.ui8 = other.d_.ui8;
-    }
+    new (&d_.object) ObjectRef(std::move(other.d_.object));
     vt_ = other.vt_;
     other.clear();
 }
 
-void Variant::clear() noexcept
+void Variant::release() noexcept
 {
     if (holdsText(vt_)) {
-        d_.text.~shared_ptr();
+        VariantAccess::releaseText(d_.text);
     } else if (holdsObject(vt_)) {
         d_.object.~shared_ptr();
     } else if (holdsArray(vt_)) {
         delete d_.array;
     }
-    vt_ = VT_EMPTY;
-    d_.ui8 = 0;
 }
 
 void Variant::swap(Variant& other) noexcept
@@ -299,7 +285,22 @@ const std::string& Variant::textValue() const
 {
     const Variant& v = deref();
     if (v.vt_ != VT_BSTR) detail::throwTypeCast(v.vt_, VT_BSTR);
-    return *v.d_.text;
+    TextBlock* block = v.d_.text;
+    if (!block) return emptyString();
+    const std::string* made = block->asString.load(std::memory_order_acquire);
+    if (made) return *made;
+    auto fresh = std::make_unique<const std::string>(block->view());
+    // Two threads may read copies of one text at once: the first string stored is the one kept.
+    if (block->asString.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *fresh.release();
+    return *made;
+}
+
+std::string_view textView(const Variant& value)
+{
+    const Variant& v = value.deref();
+    if (v.type() != VT_BSTR) detail::throwTypeCast(v.type(), VT_BSTR);
+    return VariantAccess::text(v);
 }
 
 const SafeArray& Variant::array() const

@@ -3,7 +3,8 @@
 // socket protocol, recordset fields). It keeps the OLE type codes and conversion rules:
 //  - Empty (never assigned) is distinct from Null (no value); Booleans are VARIANT_BOOL -1 / 0.
 //  - Scalars live inside the variant (no allocation); text is an immutable UTF-8 string shared
-//    between copies (UTF-16 only at the edges: toUtf16 / the u16string constructor).
+//    between copies, kept with its reference count in one allocation (UTF-16 only at the edges:
+//    toUtf16 / the u16string constructor).
 //  - Arrays (VT_ARRAY | element type) are SafeArrays of any rank, copied by value on every copy.
 //  - Objects (VT_DISPATCH, VT_UNKNOWN) are shared references: copying the variant shares the object.
 //  - By-reference variants (VT_BYREF) point at another Variant that the caller keeps alive; reads go
@@ -24,6 +25,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,12 +120,29 @@ public:
     static Variant typedReference(Variant& target) noexcept;
 
     Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept : vt_(VT_EMPTY) { moveFrom(other); }
     Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant();
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other) {
+            Variant taken(std::move(other));   // `other` may live inside this variant's array
+            clear();
+            moveFrom(taken);
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (ownsStorage(vt_)) release();
+    }
 
-    void clear() noexcept;            // back to Empty (a by-ref variant drops the reference, not the target)
+    // Back to Empty (a by-ref variant drops the reference, not the target).
+    void clear() noexcept
+    {
+        if (ownsStorage(vt_)) release();
+        vt_ = VT_EMPTY;
+        d_.ui8 = 0;
+    }
     void swap(Variant& other) noexcept;
 
     // The full type word, flags included (an array of variants answers 8204 = VT_ARRAY | VT_VARIANT).
@@ -171,6 +190,7 @@ public:
 
     // Direct access without conversion (through a by-ref). EVariantTypeCastError for another type;
     // array() raises EVariantNotAnArrayError "Variant is not an array".
+    // textValue: the text as a std::string that lives as long as the text (made on first use).
     const std::string& textValue() const;
     const SafeArray& array() const;
     SafeArray& array();
@@ -181,6 +201,10 @@ public:
     friend bool operator==(const Variant& a, const Variant& b);
 
 private:
+    // A text: reference count, length and the characters in one allocation (VariantAccess.h).
+    // The empty text is a null pointer.
+    struct TextBlock;
+
     union Data {
         Data() noexcept : i8(0) {}
         ~Data() {}
@@ -199,15 +223,37 @@ private:
         std::int64_t cy;
         TDateTime date;
         Decimal dec;
-        std::shared_ptr<const std::string> text;
+        TextBlock* text;     // shared between copies, counted
         ObjectRef object;
         SafeArray* array;    // owned; deep-copied with the variant
         Variant* ref;        // not owned
     };
 
+    // Texts, objects and arrays own what they point at; every other kind is plain data.
+    static bool ownsStorage(VarTypeCode vt) noexcept
+    {
+        return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN || (vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY;
+    }
+    void release() noexcept;   // drops what an owning kind holds; leaves vt_ and d_ to the caller
     void copyFrom(const Variant& other);
-    void moveFrom(Variant& other) noexcept;
-    void setText(std::string&& utf8);
+    // Precondition: this variant is Empty. Leaves `other` Empty.
+    void moveFrom(Variant& other) noexcept
+    {
+        const VarTypeCode vt = other.vt_;
+        if (vt == VT_DISPATCH || vt == VT_UNKNOWN) {
+            moveObjectFrom(other);
+            return;
+        }
+        if (vt == VT_DECIMAL) new (&d_.dec) Decimal(other.d_.dec);
+        else if (vt == VT_BSTR) d_.text = other.d_.text;
+        else if (ownsStorage(vt)) d_.array = other.d_.array;
+        else d_.ui8 = other.d_.ui8;   // every other kind fits in eight bytes (a by-ref is a pointer)
+        vt_ = vt;
+        other.vt_ = VT_EMPTY;
+        other.d_.ui8 = 0;
+    }
+    void moveObjectFrom(Variant& other) noexcept;
+    void setText(std::string_view utf8);
     [[noreturn]] void wrongType(VarTypeCode wanted) const;
 
     VarTypeCode vt_;

@@ -1,12 +1,28 @@
 #pragma once
 // Raw access to a variant's storage for the conversion, comparison and array code of this folder.
-// Not included from outside the folder.
+// Not included from outside the folder, except for textView: the data layer reads texts through it
+// so that reading a value never makes the std::string that textValue() answers with.
 
 #include "runtime/variant/Variant.h"
 
+#include <atomic>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kv {
+
+// Header of a text's single allocation; `size` characters and a NUL follow it. The std::string
+// that textValue() answers with is made on first use and kept until the text goes away.
+struct Variant::TextBlock {
+    std::atomic<std::size_t> refs{1};
+    std::size_t size = 0;
+    std::atomic<const std::string*> asString{nullptr};
+
+    const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+    char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
+    std::string_view view() const noexcept { return {chars(), size}; }
+};
 
 class VariantAccess {
 public:
@@ -19,7 +35,16 @@ public:
     }
     static auto& data(Variant& v) noexcept { return v.d_; }
     static const auto& data(const Variant& v) noexcept { return v.d_; }
+    // A new text block holding `utf8` (nullptr for the empty text), and the release of one reference.
+    static Variant::TextBlock* newText(std::string_view utf8);
+    static void releaseText(Variant::TextBlock* block) noexcept;
+    // The characters of a VT_BSTR variant (not followed through a by-ref; precondition: VT_BSTR).
+    static std::string_view text(const Variant& v) noexcept { return v.d_.text ? v.d_.text->view() : std::string_view(); }
 };
+
+// The text of a variant without making a std::string: a by-ref is followed; EVariantTypeCastError
+// for anything but VT_BSTR, as textValue().
+std::string_view textView(const Variant& v);
 
 namespace detail {
 // "Could not convert variant of type (%s) into type (%s)"

@@ -66,7 +66,8 @@ Rel compareTextWithNumber(const Variant& textSide, const Variant& numberSide, bo
         return textFirst ? compareNumbers(number, numberSide) : compareNumbers(numberSide, number);
     }
     const std::string other = numberSide.toString();
-    return textFirst ? order(textSide.textValue(), other) : order(other, textSide.textValue());
+    const std::string_view text = VariantAccess::text(textSide);
+    return textFirst ? order(text, std::string_view(other)) : order(std::string_view(other), text);
 }
 
 } // namespace
@@ -91,9 +92,9 @@ VariantRelationship VarCompareValue(const Variant& left, const Variant& right)
         return Rel::NotEqual;
     }
     const Family fa = familyOf(ta), fb = familyOf(tb);
-    if (fa == Family::Text && fb == Family::Text) return order(a.textValue(), b.textValue());
-    if (fa == Family::Empty && fb == Family::Text) return order(std::string(), b.textValue());
-    if (fa == Family::Text && fb == Family::Empty) return order(a.textValue(), std::string());
+    if (fa == Family::Text && fb == Family::Text) return order(VariantAccess::text(a), VariantAccess::text(b));
+    if (fa == Family::Empty && fb == Family::Text) return order(std::string_view(), VariantAccess::text(b));
+    if (fa == Family::Text && fb == Family::Empty) return order(VariantAccess::text(a), std::string_view());
     if (fa == Family::Boolean && fb == Family::Boolean) return order(a.toBool(), b.toBool());   // False < True
     if (fa == Family::Text && isNumeric(fb)) return compareTextWithNumber(a, b, true);
     if (isNumeric(fa) && fb == Family::Text) return compareTextWithNumber(b, a, false);

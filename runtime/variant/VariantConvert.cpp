@@ -222,7 +222,7 @@ std::optional<Number> numberOf(const Variant& v, VarTypeCode target)
         return std::nullopt;
     case VT_BSTR: {
         const bool exact = isIntegerType(target) || target == VT_CY || target == VT_DECIMAL;
-        return parseNumber(*d.text, exact);
+        return parseNumber(VariantAccess::text(v), exact);
     }
     default: return std::nullopt;
     }
@@ -331,7 +331,7 @@ std::string textOf(const Variant& v)
     case VT_DATE: return dateText(d.date);
     case VT_CY: return Currency::fromRaw(d.cy).toString(separator);
     case VT_DECIMAL: return d.dec.normalized().toString(separator);
-    case VT_BSTR: return *d.text;
+    case VT_BSTR: return std::string(VariantAccess::text(v));
     default: detail::throwTypeCast(t, VT_BSTR);
     }
 }
@@ -339,7 +339,7 @@ std::string textOf(const Variant& v)
 bool boolOf(const Variant& v)
 {
     if (v.type() == VT_BSTR) {
-        const std::string& s = *VariantAccess::data(v).text;
+        const std::string_view s = VariantAccess::text(v);
         const std::string trimmed = text::trim(s);
         if (text::asciiEqualsIgnoreCase(trimmed, "True")) return true;
         if (text::asciiEqualsIgnoreCase(trimmed, "False")) return false;
@@ -353,7 +353,7 @@ TDateTime dateOf(const Variant& v)
 {
     if (v.type() == VT_BSTR) {
         try {
-            return StrToDateTime(*VariantAccess::data(v).text, formatSettings());
+            return StrToDateTime(VariantAccess::text(v), formatSettings());
         } catch (const EConvertError&) {
             detail::throwTypeCast(VT_BSTR, VT_DATE);
         }
@@ -495,8 +495,8 @@ HResult Variant::toError() const
 std::string Variant::toString() const
 {
     const Variant& v = deref();
-    if (v.vt_ == VT_BSTR) return *v.d_.text;
-    return *changeType(VT_BSTR).d_.text;
+    if (v.vt_ == VT_BSTR) return std::string(VariantAccess::text(v));
+    return std::string(VariantAccess::text(changeType(VT_BSTR)));
 }
 
 std::u16string Variant::toUtf16() const

@@ -149,7 +149,7 @@ std::string VarDescribe(const Variant& v)
         std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(VariantAccess::data(v).scode));
         return VarTypeAsText(t) + " $" + buffer;
     }
-    if (t == VT_BSTR) return VarTypeAsText(t) + " '" + v.textValue() + "'";
+    if (t == VT_BSTR) return VarTypeAsText(t) + " '" + std::string(VariantAccess::text(v)) + "'";
     return VarTypeAsText(t) + " " + v.toString();
 }
 

@@ -71,6 +71,32 @@ TEST_P(ShapeOnDatabases, SeveralAppendsAndNestedShapes)
               "2|{11|2|{11|d;};}|{2|Bea;};");
 }
 
+// Parent rows that share a key each get the related rows, in chapters of their own: a change in
+// one chapter, in its values or (once closed) in its fields, leaves the other as it was.
+TEST_P(ShapeOnDatabases, ParentsSharingAKeyGetChaptersOfTheirOwn)
+{
+    RecordsetRef rs = ExecuteShape(*db_, "SHAPE {Select Id, Cliente From Pedidos Where Cliente = 1 Order by Id} "
+                                         "APPEND ({Select Id, Nombre From Clientes} RELATE Cliente TO Id) As rsCliente");
+    EXPECT_EQ(kv::testing::RecordsetText(*rs), "Id|Cliente|rsCliente\n"
+                                              "10|1|{1|Ana;};"
+                                              "12|1|{1|Ana;};"
+                                              "14|1|{1|Ana;};");
+    rs->MoveFirst();
+    RecordsetRef first = VarToRecordsetRef(rs->Value("rsCliente"));
+    rs->MoveLast();
+    RecordsetRef last = VarToRecordsetRef(rs->Value("rsCliente"));
+    ASSERT_TRUE(first && last);
+    first->MoveFirst();
+    last->MoveFirst();
+    first->setValue("Nombre", Variant("Otra"));
+    first->Update();
+    EXPECT_EQ(last->Value("Nombre").toString(), "Ana");
+    first->Close();
+    first->Fields().Append("Extra", adInteger);
+    EXPECT_EQ(first->Fields().Count(), 3);
+    EXPECT_EQ(last->Fields().Count(), 2);
+}
+
 // "?" bind in the order they stand in the whole text; MaxRecords limits the parent rows.
 TEST_P(ShapeOnDatabases, ParametersFollowTheTextOrder)
 {

@@ -1,5 +1,6 @@
 #include "runtime/data/connection/ResultReader.h"
 
+#include "runtime/data/RecordsetBuilder.h"
 #include "runtime/data/connection/Backend.h"
 #include "runtime/data/connection/ColumnTypes.h"
 #include "runtime/data/connection/ResultNames.h"
@@ -12,6 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -118,36 +120,121 @@ std::vector<Column> describeColumns(Backend& backend, const QSqlQuery& query, st
     return columns;
 }
 
+// A PostgreSQL date column as the text the database holds: Qt reads these in the machine's time
+// zone, which moves times that fall in a daylight-saving gap.
+QVariant rawTextValue(QSqlQuery& query, int index, PGresult*& pg)
+{
+    if (!pg)
+        pg = resultHandle<PGresult*>(query, "pg_result*");
+    if (!pg)
+        return query.value(index);
+    if (PQgetisnull(pg, query.at(), index))
+        return QVariant(QMetaType::fromType<QString>());
+    return QVariant(QString::fromUtf8(PQgetvalue(pg, query.at(), index)));
+}
+
+// The value of one column of the current row.
+inline QVariant columnValue(QSqlQuery& query, const Column& column, int index, PGresult*& pg)
+{
+    return column.rawText ? rawTextValue(query, index, pg) : query.value(index);
+}
+
+bool moreRows(QSqlQuery& query, std::size_t read, std::int32_t maxRecords)
+{
+    return (maxRecords == 0 || read < static_cast<std::size_t>(maxRecords)) && query.next();
+}
+
 Rows fetchRows(Backend& backend, QSqlQuery& query, const std::vector<Column>& columns, std::int32_t maxRecords)
 {
     Rows rows;
     PGresult* pg = nullptr;
-    while ((maxRecords == 0 || rows.size() < static_cast<std::size_t>(maxRecords)) && query.next()) {
+    while (moreRows(query, rows.size(), maxRecords)) {
         std::vector<QVariant> row;
         row.reserve(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int column = static_cast<int>(i);
-            if (columns[i].rawText) {
-                // Qt reads these in the machine's time zone, which moves times that fall in a
-                // daylight-saving gap; the text is what the database holds.
-                if (!pg)
-                    pg = resultHandle<PGresult*>(query, "pg_result*");
-                if (pg && !PQgetisnull(pg, query.at(), column)) {
-                    row.emplace_back(QString::fromUtf8(PQgetvalue(pg, query.at(), column)));
-                    continue;
-                }
-                if (pg) {
-                    row.emplace_back(QMetaType::fromType<QString>());
-                    continue;
-                }
-            }
-            row.push_back(query.value(column));
-        }
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row.push_back(columnValue(query, columns[i], static_cast<int>(i), pg));
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
         backend.failQuery(query);
     return rows;
+}
+
+void appendFields(Recordset& rs, const std::vector<Column>& columns)
+{
+    for (const Column& c : columns) {
+        FieldDef def;
+        def.name = c.name;
+        def.type = c.type.type;
+        def.definedSize = c.type.definedSize;
+        def.precision = c.type.precision;
+        def.numericScale = c.type.scale;
+        def.attributes = typeAttributes(c.type.type) | (c.nullable ? adFldIsNullable | adFldMayBeNull : 0) |
+                         (c.base ? adFldUpdatable : adFldUnknownUpdatable);
+        rs.Fields().Append(std::move(def));
+    }
+}
+
+std::vector<const FieldDef*> definitions(const Recordset& rs)
+{
+    std::vector<const FieldDef*> defs;
+    for (int i = 0; i < rs.Fields().Count(); ++i)
+        defs.push_back(&rs.Fields().Item(i).Definition());
+    return defs;
+}
+
+// Ends the statement's time limit however reading ends.
+struct StatementEnd {
+    Backend& backend;
+    ~StatementEnd() { backend.finishStatement(); }
+};
+
+// Columns typed by their declaration: each row goes into the recordset as it is read, with no
+// copy of the whole result in between.
+void streamRows(Backend& backend, QSqlQuery& query, const std::vector<Column>& columns, Recordset& rs,
+                std::int32_t maxRecords)
+{
+    using data_detail::RecordsetBuilder;
+    const std::vector<const FieldDef*> defs = definitions(rs);
+    PGresult* pg = nullptr;
+    std::size_t read = 0;
+    while (moreRows(query, read, maxRecords)) {
+        Variant* row = RecordsetBuilder::newRow(rs);
+        if (!row)
+            break;
+        try {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                row[i] = fromColumnValue(columnValue(query, columns[i], static_cast<int>(i), pg), *defs[i], backend.type());
+        } catch (...) {
+            RecordsetBuilder::dropRow(rs);
+            throw;
+        }
+        RecordsetBuilder::keepRow(rs);
+        ++read;
+    }
+    if (query.lastError().isValid())
+        backend.failQuery(query);
+}
+
+// Columns typed from their values (SQLite expressions): the whole result is read first.
+void bufferRows(Backend& backend, QSqlQuery& query, std::vector<Column>& columns, Recordset& rs, std::int32_t maxRecords)
+{
+    const Rows rows = fetchRows(backend, query, columns, maxRecords);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Column& c = columns[i];
+        if (c.fromValues)
+            c.type = c.type.type == adNumeric ? numericFromValues(rows, static_cast<int>(i)) : inferFromValues(rows, static_cast<int>(i));
+    }
+    appendFields(rs, columns);
+    rs.setMaxRecords(maxRecords);
+    rs.Open();
+    const std::vector<const FieldDef*> defs = definitions(rs);
+    std::vector<Variant> values(columns.size());
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            values[i] = fromColumnValue(row[i], *defs[i], backend.type());
+        data_detail::RecordsetBuilder::loadRow(rs, values);
+    }
 }
 
 } // namespace
@@ -160,34 +247,19 @@ RecordsetRef readResult(Backend& backend, QSqlQuery& query, std::string_view sta
         return rs;   // closed: the statement returned no rows
     }
     std::vector<Column> columns = describeColumns(backend, query, statement);
-    const Rows rows = fetchRows(backend, query, columns, maxRecords);
-    backend.finishStatement();
+    {
+        const StatementEnd end{backend};
+        const bool typedByValues = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.fromValues; });
+        if (typedByValues) {
+            bufferRows(backend, query, columns, *rs, maxRecords);
+        } else {
+            appendFields(*rs, columns);
+            rs->setMaxRecords(maxRecords);
+            rs->Open();
+            streamRows(backend, query, columns, *rs, maxRecords);
+        }
+    }
     query.finish();
-
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        Column& c = columns[i];
-        if (c.fromValues)
-            c.type = c.type.type == adNumeric ? numericFromValues(rows, static_cast<int>(i)) : inferFromValues(rows, static_cast<int>(i));
-        FieldDef def;
-        def.name = c.name;
-        def.type = c.type.type;
-        def.definedSize = c.type.definedSize;
-        def.precision = c.type.precision;
-        def.numericScale = c.type.scale;
-        def.attributes = typeAttributes(c.type.type) | (c.nullable ? adFldIsNullable | adFldMayBeNull : 0) |
-                         (c.base ? adFldUpdatable : adFldUnknownUpdatable);
-        rs->Fields().Append(std::move(def));
-    }
-    rs->setMaxRecords(maxRecords);
-    rs->Open();
-    const auto& fields = rs->Fields();
-    for (const auto& row : rows) {
-        std::vector<Variant> values;
-        values.reserve(row.size());
-        for (std::size_t i = 0; i < row.size(); ++i)
-            values.push_back(fromColumnValue(row[i], fields.Item(static_cast<int>(i)).Definition(), backend.type()));
-        rs->LoadRow(std::move(values));
-    }
     rs->MoveFirst();
     return rs;
 }

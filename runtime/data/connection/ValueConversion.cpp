@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kv::connection_detail {
 
@@ -77,6 +78,59 @@ std::optional<TDateTime> parseTime(std::string_view s)
     } catch (const EConvertError&) {
         return std::nullopt;
     }
+}
+
+// A driver's text as a text variant: UTF-16 straight to UTF-8 in a buffer kept for the thread, so
+// a value costs the variant's one allocation. An unpaired surrogate becomes U+FFFD.
+Variant textVariant(const QString& text)
+{
+    thread_local std::string buffer;
+    const std::size_t units = static_cast<std::size_t>(text.size());
+    if (buffer.size() < units * 3)
+        buffer.resize(units * 3);   // at most three bytes a unit (a pair makes four from two)
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + units;
+    char* out = buffer.data();
+    while (p < end) {
+        // Runs of ASCII, four units at a time.
+        while (end - p >= 4) {
+            std::uint64_t four;
+            std::memcpy(&four, p, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            out[0] = static_cast<char>(p[0]);
+            out[1] = static_cast<char>(p[1]);
+            out[2] = static_cast<char>(p[2]);
+            out[3] = static_cast<char>(p[3]);
+            out += 4;
+            p += 4;
+        }
+        if (p == end)
+            break;
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+            else
+                c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return Variant(std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
 }
 
 [[noreturn]] void cannotConvert(const FieldDef& field, DatabaseType type)
@@ -176,7 +230,7 @@ Variant fromColumnValue(const QVariant& value, const FieldDef& field, DatabaseTy
     }
     case adTinyInt: case adSmallInt: case adInteger: case adUnsignedTinyInt: case adUnsignedSmallInt:
     case adUnsignedInt: case adBigInt: {
-        const qlonglong n = value.toLongLong(&ok);
+        const qlonglong n = id == QMetaType::LongLong ? *static_cast<const qlonglong*>(value.constData()) : value.toLongLong(&ok);
         if (!ok)
             cannotConvert(field, type);
         switch (field.type) {
@@ -193,7 +247,7 @@ Variant fromColumnValue(const QVariant& value, const FieldDef& field, DatabaseTy
         return Variant(static_cast<std::uint64_t>(n));
     }
     case adSingle: case adDouble: {
-        const double d = value.toDouble(&ok);
+        const double d = id == QMetaType::Double ? *static_cast<const double*>(value.constData()) : value.toDouble(&ok);
         if (!ok)
             cannotConvert(field, type);
         return field.type == adSingle ? Variant(static_cast<float>(d)) : Variant(d);
@@ -254,10 +308,12 @@ Variant fromColumnValue(const QVariant& value, const FieldDef& field, DatabaseTy
     }
     default: {
         if (id == QMetaType::QByteArray) {
-            const QByteArray bytes = value.toByteArray();
-            return Variant(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+            return Variant(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         }
-        return Variant(value.toString().toStdString());
+        if (id == QMetaType::QString)
+            return textVariant(*static_cast<const QString*>(value.constData()));
+        return textVariant(value.toString());
     }
     }
 }

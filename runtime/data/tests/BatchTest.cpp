@@ -288,6 +288,61 @@ TEST(RecordsetBatch, ReadOnlyRecordsetsRefuseEditsAndMaxRecordsCapsLoading)
     EXPECT_EQ(oleErrorOf([&] { capped->LoadRow({Variant(1), Variant(2)}); }), adErrInvalidArgument);
 }
 
+// Loading converts to the field types; a row with a value that does not fit is refused whole, and
+// the rows loaded before and after it are untouched.
+TEST(RecordsetBatch, LoadingConvertsAndRefusesARowThatDoesNotFit)
+{
+    auto rs = Recordset::Create();
+    rs->Fields().Append("Id", adInteger);
+    rs->Fields().Append("Code", adVarWChar, 4, kNullable);
+    rs->Fields().Append("Fixed", adWChar, 3, kNullable);
+    rs->Open();
+    EXPECT_TRUE(rs->LoadRow({Variant("7"), Variant("ñañá"), Variant("a")}));
+    EXPECT_EQ(oleErrorOf([&] { rs->LoadRow({Variant(8), Variant("ñañáx"), Variant("b")}); }), DB_E_ERRORSOCCURRED);
+    EXPECT_TRUE(rs->LoadRow(std::vector<Variant>{Variant(9), Variant::null(), Variant("abc")}));
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value("Id").type(), VT_I4);
+    EXPECT_EQ(rs->Value("Code").textValue(), "ñañá");
+    EXPECT_EQ(rs->Value("Fixed").textValue(), "a  ");
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value("Id").toInt32(), 9);
+    EXPECT_TRUE(rs->Value("Code").isNull());
+}
+
+// Thousands of rows (more than one block of storage): every value and bookmark stays where it was
+// loaded, across an added row, a cancelled one and a committed deletion.
+TEST(RecordsetBatch, ManyRowsKeepTheirValuesAndBookmarks)
+{
+    auto rs = Recordset::Create();
+    rs->Fields().Append("Id", adInteger);
+    rs->Fields().Append("Text", adVarWChar, 0, kNullable);
+    rs->Open();
+    constexpr int kRows = 5000;
+    for (int i = 1; i <= kRows; ++i) rs->LoadRow({Variant(i), Variant("fila número " + std::to_string(i))});
+    rs->AddNew();
+    rs->setValue("Id", Variant(kRows + 1));
+    rs->Update();
+    rs->AddNew();
+    rs->CancelUpdate();
+    rs->setAbsolutePosition(4097);
+    rs->Delete();
+    rs->UpdateBatch();
+    EXPECT_EQ(rs->RecordCount(), kRows);
+    rs->setBookmark(Variant(4098.0));
+    EXPECT_EQ(rs->Value("Text").textValue(), "fila número 4098");
+    int expected = 1;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++expected) {
+        if (expected == 4097) ++expected;
+        ASSERT_EQ(rs->Value("Id").toInt32(), expected);
+    }
+    EXPECT_EQ(expected, kRows + 2);
+    auto copy = Recordset::FromBytes(rs->SaveToBytes());
+    copy->MoveLast();
+    EXPECT_EQ(copy->Value("Id").toInt32(), kRows + 1);
+    EXPECT_EQ(copy->RecordCount(), kRows);
+}
+
 TEST(RecordsetBatch, DeletingAGroupDeletesWhatTheFilterShows)
 {
     auto rs = people();

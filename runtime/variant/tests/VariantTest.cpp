@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace kv {
 namespace {
 
@@ -66,6 +69,45 @@ TEST(Variant, TextIsUtf8InsideAndUtf16AtTheEdge)
     EXPECT_EQ(v.textValue(), "Atención");
     EXPECT_EQ(v.toUtf16(), u"Atención");
     EXPECT_EQ(Variant(static_cast<const char*>(nullptr)).textValue(), "");
+}
+
+// Text lives with its count in one block shared by copies: copies read the same characters, the
+// std::string of textValue() is made once per text and outlives the variant it was read from as
+// long as a copy lives, and embedded NULs and long texts survive.
+TEST(Variant, TextIsSharedBetweenCopies)
+{
+    const std::string longText = std::string("más de quince caracteres, ") + std::string(1, '\0') + "y un NUL";
+    std::vector<Variant> copies;
+    {
+        Variant original(longText);
+        const std::string& first = original.textValue();
+        copies.assign(3, original);
+        EXPECT_EQ(&copies[2].textValue(), &first);
+    }
+    const std::string& kept = copies[0].textValue();
+    copies.pop_back();
+    EXPECT_EQ(kept, longText);
+    EXPECT_EQ(copies[1].toString(), longText);
+    EXPECT_EQ(Variant(std::string_view()).textValue(), "");
+    Variant assigned;
+    assigned = copies[0];
+    copies.clear();
+    EXPECT_EQ(assigned.textValue(), longText);
+}
+
+// Threads reading copies of one text all get the same std::string.
+TEST(Variant, TextReadFromManyThreadsAtOnce)
+{
+    const Variant text(std::string(100, 'x'));
+    std::vector<const std::string*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+            const Variant copy = text;
+            seen[i] = &copy.textValue();
+        });
+    for (auto& t : threads) t.join();
+    for (const std::string* s : seen) EXPECT_EQ(s, &text.textValue());
 }
 
 // Copying a variant that holds an object shares the object; it never copies it.
