@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionString.h"
 
 #include "platform/db/TKvDB.h"
+#include "runtime/data/ConnectionString.h"
 #include "runtime/text/Text.h"
 
 namespace kv {
@@ -10,13 +11,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool needsQuotes(std::string_view value)
-{
-    if (value.empty()) return false;
-    if (isBlank(value.front()) || isBlank(value.back())) return true;
-    return value.find_first_of(";\"'") != std::string_view::npos;
 }
 
 bool isPasswordKey(std::string_view key)
@@ -50,15 +44,7 @@ std::size_t valueEnd(std::string_view s, std::size_t pos)
 
 std::string QuoteConnectionValue(std::string_view value)
 {
-    if (!needsQuotes(value)) return std::string(value);
-    const char quote = value.find('"') != std::string_view::npos ? '\'' : '"';
-    std::string out(1, quote);
-    for (char c : value) {
-        out += c;
-        if (c == quote) out += quote;
-    }
-    out += quote;
-    return out;
+    return ConnectionString::quoteValue(value);
 }
 
 std::string MaskConnectionString(std::string_view s)

@@ -1,5 +1,6 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/TKvDB.h"
+#include "runtime/data/ConnectionString.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,14 @@ TEST(ConnectionString, ValuesThatCouldAddAKeyAreQuoted)
                                            {"a;Integrated Security=SSPI", "\"a;Integrated Security=SSPI\""},
                                            {"say \"hi\";", "'say \"hi\";'"},
                                            {"it's", "\"it's\""},
-                                           {"both ' and \"", "'both '' and \"'"},
+                                           {"both ' and \"", "\"both ' and \"\"\""},
                                            {" padded ", "\" padded \""},
                                            {"a=b", "a=b"},
                                            {"", ""}})
         EXPECT_EQ(kv::QuoteConnectionValue(c.value), c.written) << c.value;
+    // However written, the value reads back whole as the only value of its key.
+    for (std::string value : {"a;b=c", "both ' and \"", " x "})
+        EXPECT_EQ(kv::ConnectionString::parse("Password=" + kv::QuoteConnectionValue(value) + ";X=1").value("Password"), value);
 
     EXPECT_EQ(TKvDB::BuildConnectionString("SRV", "sa", "x;Data Source=evil", "Gestion", false, false),
               "Provider=SQLOLEDB.1;Persist Security Info=True;Initial Catalog=Gestion;User ID=sa;"

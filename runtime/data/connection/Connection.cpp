@@ -2,7 +2,7 @@
 
 #include "runtime/data/RecordsetErrors.h"
 #include "runtime/data/connection/Backend.h"
-#include "runtime/data/connection/ConnectionString.h"
+#include "runtime/data/ConnectionString.h"
 #include "runtime/data/connection/DriverSetup.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 // How an ADO-style connection string becomes the settings of a Qt SQL driver. Private to this
 // folder (Connection uses it; the tests check it); standard C++ only.
 
-#include "runtime/data/connection/ConnectionString.h"
+#include "runtime/data/ConnectionString.h"
 #include "runtime/data/connection/DatabaseType.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "runtime/data/connection/ConnectionString.h"
+#include "runtime/data/ConnectionString.h"
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/text/Text.h"
