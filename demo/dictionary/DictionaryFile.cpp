@@ -2,7 +2,7 @@
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/data/connection/Connection.h"
-#include "runtime/data/connection/ConnectionString.h"
+#include "runtime/data/ConnectionString.h"
 
 #include <unistd.h>
 
