@@ -1,6 +1,7 @@
 // Prepares the demo installation on this machine: the platform's machine folders and Log.Ini under
 // KOVEX_ROOT, and a first line in the diagnostic log; then, with the system-information service
-// running, reads the installation's folders and dictionary connection through it. Says what it did.
+// running, reads the installation's folders and dictionary connection through it and loads its
+// administration dictionary into memory as the session server does. Says what it did.
 
 #include "platform/app/TKvApplication.h"
 #include "platform/app/TKvSystemInfo.h"
@@ -9,6 +10,7 @@
 #include "platform/log/TLogFile.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "platform/sysinfo/TSPStringConnection.h"
+#include "server/system/TTD_System.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>
@@ -26,6 +28,28 @@ int fail(const std::string& message)
 void say(const std::string& what, const std::string& value)
 {
     std::cout << "  " << what << ": " << value << '\n';
+}
+
+// The session server's view: the whole administration dictionary loaded into memory.
+int loadDictionary(const std::string& key)
+{
+    kv::system::TTD_System system(key);
+    system.StartUp();
+    auto& dictionary = system.TD_Dictionary();
+    std::size_t users = 0, companies = 0, roles = 0;
+    for (const auto& domain : dictionary.TD_Domains()) {
+        users += domain->TD_Users().Count();
+        companies += domain->TD_Companies().Count();
+        roles += domain->TD_Roles().Count();
+    }
+    std::cout << "Diccionario de " << key << " cargado en memoria (versión " << system.SystemVersion() << ")\n";
+    say("Dominios", std::to_string(dictionary.TD_Domains().Count()));
+    say("Usuarios de dominio", std::to_string(users));
+    say("Administradores generales", std::to_string(dictionary.TD_GeneralAdmUsers().Count()));
+    say("Empresas", std::to_string(companies));
+    say("Roles", std::to_string(roles));
+    say("Procesos", std::to_string(dictionary.TD_Processes().Count()));
+    return 0;
 }
 
 // The installation as every program of the platform sees it: through the system-information
@@ -47,7 +71,7 @@ int showInstallation(const std::string& key)
         say("Tipo de sistema", client->TipoSistema());
         say("Diccionario", server->DictionaryTypeDB() + " " + server->DictionaryName());
         say("Conexión al diccionario", kv::MaskConnectionString(connection));
-        return 0;
+        return loadDictionary(key);
     } catch (const std::exception& e) {
         return fail(std::string("no se pudo leer la instalación ") + key + ": " + e.what());
     }
