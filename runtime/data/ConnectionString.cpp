@@ -9,7 +9,7 @@ namespace {
 
 [[noreturn]] void badFormat()
 {
-    throw EOleException("Format of the initialization string does not conform to the OLE DB specification.",
+    throw EOleException("Format of the initialization string does not conform to the OLE DB connection-string rules.",
                         static_cast<std::int32_t>(0x80004005u), "Microsoft OLE DB Service Components");
 }
 

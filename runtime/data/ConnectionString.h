@@ -19,7 +19,8 @@ public:
     };
 
     // EOleException 0x80004005 "Format of the initialization string does not conform to the OLE DB
-    // specification." for an unterminated quote, text after a closing quote or a pair without "=".
+    // connection-string rules." for an unterminated quote, text after a closing quote or a pair
+    // without "=".
     static ConnectionString parse(std::string_view text);
 
     // The value of a key (ignoring case); nothing when the key is absent.

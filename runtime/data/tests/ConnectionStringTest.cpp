@@ -51,7 +51,7 @@ TEST(ConnectionStringParsing, MalformedStringsAreRefusedWithOleDbError)
             ADD_FAILURE() << "accepted " << text;
         } catch (const EOleException& e) {
             EXPECT_EQ(static_cast<std::uint32_t>(e.ErrorCode()), 0x80004005u) << text;
-            EXPECT_EQ(e.Message(), "Format of the initialization string does not conform to the OLE DB specification.");
+            EXPECT_EQ(e.Message(), "Format of the initialization string does not conform to the OLE DB connection-string rules.");
         }
     }
 }
