@@ -1,15 +1,25 @@
 // Gateway reads: a cached client record and an uncached server record over the loopback channel to
 // an in-process service, each against a baseline measured in the same run (parsing the same record
-// text; the service's own dispatch of the same request without channel or socket).
+// text; the service's own dispatch of the same request without channel or socket). And deciphering
+// a dictionary password with the kept settings and private key, against reading the settings file
+// and the key file on every call.
 
 #include "outside/sysinfo/SysInfoServer.h"
 #include "outside/sysinfo/SysInfoService.h"
 #include "platform/sysinfo/ServiceState.h"
 #include "platform/sysinfo/SysInfoSettings.h"
+#include "platform/sysinfo/KeyFiles.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
+#include "platform/sysinfo/TSPStringConnection.h"
+#include "platform/crypto/EncryptText.h"
+#include "runtime/ini/IniFile.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +61,13 @@ public:
         server_->Start();
         write(common / "Services.Ini", "[SysInfoService]\r\nPort=" + std::to_string(server_->port()) + "\r\n");
         PidFile::Write(LoadSysInfoSettings().pidFile, ServiceRunning);
+        writeDictionaryKeys(common);
+        // Files written long ago, as on a running server: the process keeps what it parsed.
+        const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(common / "Services.Ini", longAgo);
+        std::filesystem::last_write_time(common / "Keys/Dictionary.pem", longAgo);
     }
+    const std::string& cipher() const { return cipher_; }
     ~BenchMachine()
     {
         server_->Stop();
@@ -61,6 +77,22 @@ public:
     SysInfoService& service() { return *service_; }
 
 private:
+    void writeDictionaryKeys(const std::filesystem::path& common)
+    {
+        EVP_PKEY* key = EVP_RSA_gen(2048);
+        for (const bool isPrivate : {true, false}) {
+            const auto file = common / (isPrivate ? "Keys/Dictionary.pem" : "dictionary-public.pem");
+            FILE* out = std::fopen(file.c_str(), "w");
+            if (isPrivate)
+                PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+            else
+                PEM_write_PUBKEY(out, key);
+            std::fclose(out);
+        }
+        EVP_PKEY_free(key);
+        std::filesystem::permissions(common / "Keys/Dictionary.pem", std::filesystem::perms::owner_read);
+        cipher_ = kv::EncryptText("contraseña", common / "dictionary-public.pem");
+    }
     static void write(const std::filesystem::path& file, const std::string& text)
     {
         std::filesystem::create_directories(file.parent_path());
@@ -69,6 +101,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<SysInfoService> service_;
     std::unique_ptr<SysInfoServer> server_;
+    std::string cipher_;
 };
 
 BenchMachine* machine = nullptr;
@@ -99,6 +132,27 @@ void BM_BaselineDispatchServer(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(machine->service().Dispatch(request));
 }
 BENCHMARK(BM_BaselineDispatchServer)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DecryptConnectionStream(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(TSPStringConnection::DecryptConnectionStream(machine->cipher()));
+}
+BENCHMARK(BM_DecryptConnectionStream)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What each call cost when nothing was kept: the settings file parsed, the key file checked, read
+// and parsed, then the same deciphering.
+void BM_BaselineDecryptReadingFiles(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto base = CommonDataFolder();
+        const auto ini = kv::IniFile(base / "Services.Ini").load();
+        benchmark::DoNotOptimize(ini.readString("SysInfoService", "DictionaryKeyFile", ""));
+        const auto keyFile = base / "Keys/Dictionary.pem";
+        CheckOwnerOnlyKeyFile(keyFile, "clave privada del diccionario");
+        benchmark::DoNotOptimize(kv::DecryptText(machine->cipher(), keyFile));
+    }
+}
+BENCHMARK(BM_BaselineDecryptReadingFiles)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Prints the console report and keeps each benchmark's median time.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -131,5 +185,6 @@ int main(int argc, char** argv)
     };
     ratio("BM_CachedClientRead", "BM_BaselineParseClient");
     ratio("BM_UncachedServerRead", "BM_BaselineDispatchServer");
+    ratio("BM_DecryptConnectionStream", "BM_BaselineDecryptReadingFiles");
     return 0;
 }

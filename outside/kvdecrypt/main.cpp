@@ -4,7 +4,8 @@
 //   kvdecrypt <private-key.pem> [encrypted-text]
 //
 // Without the second argument the encrypted text is read from standard input; blanks and line
-// ends around it are ignored. Exit status: 0 done, 1 the key or the text is not usable, 2 usage.
+// ends around it are ignored. The key file must be readable by its owner only (mode 600), as the
+// service's keys are; any other is refused. Exit status: 0 done, 1 the key or the text is not usable, 2 usage.
 
 #include "platform/crypto/EncryptText.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        const std::string plain = kv::DecryptText(trimmed(encrypted), argv[1]);
+        const std::string plain = kv::DecryptTextWithOwnerOnlyKey(trimmed(encrypted), argv[1]);
         std::fwrite(plain.data(), 1, plain.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const kv::Exception& e) {

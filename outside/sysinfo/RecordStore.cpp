@@ -7,6 +7,8 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace kv::sysinfo {
@@ -21,7 +23,7 @@ std::string readFile(const std::filesystem::path& file)
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error) return {};
-    if (size > kMaxRecordSize) throw ESysInfoStoreError("El registro " + file.string() + " es demasiado grande");
+    if (size > kMaxRecordSize) throw ESysInfoStoreError("Un registro del servicio es demasiado grande");
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto root = os::kovexRoot();
@@ -34,18 +36,30 @@ std::string readFile(const std::filesystem::path& file)
     return text;
 }
 
+// Each write has its own temporary file (two writes of one record may run at once) and renames it
+// over the record, so a reader sees the old record or the new one, never a mix. Errors name no
+// path: their text goes back to the client.
 void writeFile(const std::filesystem::path& file, const std::string& text)
 {
     if (text.size() > kMaxRecordSize) throw ESysInfoStoreError("El registro es demasiado grande");
-    std::filesystem::create_directories(file.parent_path());
-    const auto temporary = file.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw ESysInfoStoreError("No fue posible escribir " + file.string());
+    constexpr const char* kNotWritten = "No fue posible guardar el registro";
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::string temporary = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw ESysInfoStoreError(kNotWritten);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
     }
-    std::filesystem::rename(temporary, file);
+    const bool whole = written == text.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throw ESysInfoStoreError(kNotWritten);
+    }
 }
 
 std::string recordFile(bool server, int dataOption)
@@ -58,6 +72,13 @@ bool plainKeyByte(unsigned char c)
 {
     // No ".": a key can never name "." or "..".
     return std::isalnum(c) || c == '_' || c == '-';
+}
+
+int upperHexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 void checkKey(const std::string& key)
@@ -100,12 +121,12 @@ std::string RecordStore::DecodeKey(const std::string& name)
             key += name[i];
             continue;
         }
+        // Only what EncodeKey writes: upper-case digits, for a byte that is not written plain.
+        // Anything else would give one key two folders.
         if (i + 2 >= name.size()) return {};
-        const std::string hex = name.substr(i + 1, 2);
-        if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[1])))
-            return {};
-        key += static_cast<char>(std::stoi(hex, nullptr, 16));
+        const int high = upperHexDigit(name[i + 1]), low = upperHexDigit(name[i + 2]);
+        if (high < 0 || low < 0 || plainKeyByte(static_cast<unsigned char>(high * 16 + low))) return {};
+        key += static_cast<char>(high * 16 + low);
         i += 2;
     }
     return key;

@@ -8,9 +8,10 @@
 //   <folder>/installations/<key>/server.txt       its server record; server.<n>.txt its sections
 //
 // Records are name=value texts. <key> is the installation key with every byte other than a letter,
-// a digit, "_" or "-" written as "%" and two hexadecimal digits ("DEMO01/001" is
-// "DEMO01%2F001"). The text "%KOVEX_ROOT%" in a record stands for the service's KOVEX_ROOT.
-// Files are read on every request, so an edited record is served at once; writes are atomic.
+// a digit, "_" or "-" written as "%" and two upper-case hexadecimal digits ("DEMO01/001" is
+// "DEMO01%2F001"); a folder name written any other way ("%2D", "%2f") is no key. The text "%KOVEX_ROOT%" in a record stands for the service's KOVEX_ROOT.
+// Files are read on every request, so an edited record is served at once; writes are atomic (each
+// through its own temporary file, mode 600) and error texts name no path.
 
 #include "runtime/core/Exceptions.h"
 

@@ -59,8 +59,10 @@ RemoteAnswer SysInfoService::Dispatch(const RemoteRequest& request) noexcept
         throw ESysInfoRequestError("Servicio desconocido: " + request.service);
     } catch (const Exception& e) {
         return RemoteAnswer::Failure(e.ClassName(), e.Message());
-    } catch (const std::exception& e) {
-        return RemoteAnswer::Failure("Exception", e.what());
+    } catch (const std::exception&) {
+        // Library errors (file system, allocation) may name the service's files: the client
+        // gets a plain text.
+        return RemoteAnswer::Failure("Exception", "Error interno del servicio de información del sistema");
     } catch (...) {
         return RemoteAnswer::Failure("Exception", "Error desconocido");
     }

@@ -91,9 +91,11 @@ int run(const Options& options)
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A closed terminal or a reload request must not stop the service. Records are read on every
+    // request; the settings it listens with take effect at its next start.
+    std::signal(SIGHUP, SIG_IGN);
 
     PidFile::Write(settings.pidFile, ServiceStartPending);
     try {

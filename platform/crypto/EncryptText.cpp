@@ -1,5 +1,6 @@
 #include "platform/crypto/EncryptText.h"
 
+#include "platform/crypto/KeptPrivateKeys.h"
 #include "platform/crypto/PemKeys.h"
 #include "runtime/os/Os.h"
 
@@ -125,18 +126,31 @@ std::string EncryptText(std::string_view Text, const std::filesystem::path& publ
     return out;
 }
 
-std::string DecryptText(std::string_view Encrypted, const std::filesystem::path& privateKeyFile)
+namespace {
+
+std::string decryptBlocks(std::string_view Encrypted, EVP_PKEY* key)
 {
-    Pkey key = crypto::readPrivateKey(privateKeyFile);
     std::string plain;
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = Encrypted.find('.', start);
-        appendDecryptedBlock(key.get(), Encrypted.substr(start, dot == std::string_view::npos ? dot : dot - start), plain);
+        appendDecryptedBlock(key, Encrypted.substr(start, dot == std::string_view::npos ? dot : dot - start), plain);
         if (dot == std::string_view::npos)
             return plain;
         start = dot + 1;
     }
+}
+
+} // namespace
+
+std::string DecryptText(std::string_view Encrypted, const std::filesystem::path& privateKeyFile)
+{
+    return decryptBlocks(Encrypted, crypto::readPrivateKey(privateKeyFile).get());
+}
+
+std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile)
+{
+    return decryptBlocks(Encrypted, crypto::keptOwnerOnlyPrivateKey(privateKeyFile).get());
 }
 
 } // namespace kv

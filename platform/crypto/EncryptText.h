@@ -31,4 +31,9 @@ std::string EncryptText(std::string_view Text, const std::filesystem::path& publ
 // kv::ECipherError for a missing or unsuitable key and for a text that does not decrypt with it.
 std::string DecryptText(std::string_view Encrypted, const std::filesystem::path& privateKeyFile);
 
+// DecryptText for a deployment's private key, which must be readable by its owner only: a file open
+// to its group or to others is an ECipherError, checked on every call. The parsed key is kept by the
+// process and read again when the file changes, so callers that decipher often pay for it once.
+std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile);
+
 } // namespace kv

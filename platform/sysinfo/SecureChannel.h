@@ -1,13 +1,9 @@
 #pragma once
-// The encrypted, authenticated channel between the system-information client and its service.
-//
-// Hello: each side sends "KVSI", a version byte (1) and 32 random bytes. Each direction then has
-// its own AES-256-GCM key, HKDF-SHA256 of the shared channel key with both random texts as salt and
-// "kvsysinfo c2s" / "kvsysinfo s2c" as info, so no two connections share a key. A frame is a
-// 4-byte big-endian length (the AAD) and the sealed body (cipher text and 16-byte tag); the nonce
-// is the direction's frame counter (64-bit, from 0), never sent and never repeated under one key.
+// The encrypted, authenticated channel between the system-information client and its service:
+// opened as ChannelOpening.h describes, then frames of AES-256-GCM (FrameCipher.h) both ways.
 // A frame that fails authentication, or is longer than kMaxFrameBody, ends the channel.
 
+#include "platform/sysinfo/ChannelOpening.h"
 #include "platform/sysinfo/KeyFiles.h"
 #include "platform/sysinfo/Socket.h"
 
@@ -24,8 +20,11 @@ class SecureChannel {
 public:
     enum class Role { Client, Server };
 
-    // Runs the hello over a connected socket. Throws kv::ESocketError on any failure.
+    // Runs the whole opening over a connected socket. Throws kv::ESocketError on any failure;
+    // the client gets EChannelKeyRefused or EServiceBusy when the service refuses it.
     SecureChannel(Socket socket, const ChannelKey& key, Role role, std::chrono::milliseconds timeout);
+    // The service's channel on a connection whose opening is done (Authenticated, proof sent).
+    SecureChannel(Socket socket, ServerOpening& opening);
     ~SecureChannel();
     SecureChannel(const SecureChannel&) = delete;
     SecureChannel& operator=(const SecureChannel&) = delete;
@@ -37,10 +36,12 @@ public:
     Socket& socket() { return socket_; }
 
 private:
-    struct Direction;
+    void openAsClient(const ChannelKey& key, Deadline deadline);
+    void openAsServer(const ChannelKey& key, Deadline deadline);
+
     Socket socket_;
-    std::unique_ptr<Direction> out_;
-    std::unique_ptr<Direction> in_;
+    std::unique_ptr<FrameCipher> out_;
+    std::unique_ptr<FrameCipher> in_;
 };
 
 } // namespace kv::sysinfo

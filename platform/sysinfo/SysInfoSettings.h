@@ -32,7 +32,9 @@ struct SysInfoSettings {
 std::filesystem::path CommonDataFolder();   // created when missing
 std::filesystem::path ServicesIniPath();
 
-// Throws kv::Exception for a port outside 1..65535 or a time-out outside 1..600000 ms.
+// Throws kv::Exception for a port outside 1..65535 or a time-out outside 1..600000 ms. The parsed
+// file is kept by the process and parsed again when it changes (device, inode, size, modification
+// time). Thread-safe.
 SysInfoSettings LoadSysInfoSettings();
 
 } // namespace kv::sysinfo

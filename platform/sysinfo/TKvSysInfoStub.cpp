@@ -85,8 +85,10 @@ template <class Operation>
 std::string remoteCall(Operation operation) noexcept
 {
     try {
-        TKvSysInfoStub::CheckService();
+        // The settings come first: the service check needs them, and a bad value must be reported
+        // as what it is, not as a service that cannot be found.
         const SysInfoSettings settings = LoadSysInfoSettings();
+        TKvSysInfoStub::CheckService();
         ChannelKey key = ReadChannelKey(settings.channelKeyFile);
         SysInfoConnection connection(kServiceHost, settings.port, key, settings.timeout);
         key.fill(0);

@@ -3,12 +3,13 @@
 #include "platform/crypto/EncryptText.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/TKvDB.h"
-#include "platform/sysinfo/KeyFiles.h"
 #include "platform/sysinfo/SysInfoSettings.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/Seams.h"
 #include "runtime/text/Text.h"
+
+#include <mutex>
 
 namespace kv::sysinfo {
 
@@ -107,17 +108,43 @@ void TSPStringConnection::GetStrConnection(bool Shaped, std::string& Text)
 
 std::string TSPStringConnection::DecryptConnectionStream(std::string_view Cipher)
 {
-    const auto keyFile = LoadSysInfoSettings().dictionaryKeyFile;
-    CheckOwnerOnlyKeyFile(keyFile, "clave privada del diccionario");
-    return DecryptText(Cipher, keyFile);
+    return DecryptTextWithOwnerOnlyKey(Cipher, LoadSysInfoSettings().dictionaryKeyFile);
 }
 
+// The group's creator loads it. A load that fails is not kept: its loader counts the failure in
+// the group ("<prefix>Failed"), and the next object made for the key claims the next attempt
+// ("<prefix>Load<n>"; creating a property is atomic, so one object loads and the others wait for
+// the data as they wait for the first load). Data loaded once is never loaded again.
 TSPDictionary::TSPDictionary(const std::string& key) : TSPStringConnection(key), key_(key)
 {
-    if (!CreateGroup(GroupName())) Load();
+    if (!CreateGroup(GroupName())) {
+        Load();
+        return;
+    }
+    Variant failed;
+    GetValue(GroupName(), Prefix() + "Failed", failed);
+    const std::string failures = VarToStr(failed);
+    if (failures.empty()) return;
+    const std::string attempt = std::to_string(std::stoll(failures) + 1);
+    if (!CreateProperty(GroupName(), Prefix() + "Load" + attempt)) Load();
 }
 
 bool TSPDictionary::Load()
+{
+    if (loadRecord()) return true;
+    // The group lives in this process: one lock makes the count's update whole.
+    static std::mutex counting;
+    std::lock_guard lock(counting);
+    const std::string property = Prefix() + "Failed";
+    Variant failed;
+    GetValue(GroupName(), property, failed);
+    const std::string failures = VarToStr(failed);
+    CreateProperty(GroupName(), property);
+    SetValue(GroupName(), property, Variant(std::to_string((failures.empty() ? 0 : std::stoll(failures)) + 1)));
+    return false;
+}
+
+bool TSPDictionary::loadRecord()
 {
     try {
         const auto server = TKvSysInfoGateWay::SysServerNewInstance(key_);

@@ -1,7 +1,8 @@
 #pragma once
 // The dictionary connection data of one installation, kept in the process's shared-property group
 // "Dictionary_<key>" so that every server object of the process finds it: server, database name,
-// user, password and database type, each stored once (the first writer wins) and never refreshed.
+// user, password and database type, each stored once (the first writer wins) and never refreshed
+// once read; a read that failed is tried again by the next object made for the key.
 //
 // Connection strings by database type ("Data Source", "Port", "Initial Catalog", "User ID",
 // "Password"; values quoted by the OLE DB rules when they hold ";", quotes or outer blanks):
@@ -63,10 +64,12 @@ class TSPDictionary : public TSPStringConnection {
 public:
     explicit TSPDictionary(const std::string& key);
     const std::string& Key() const { return key_; }
-    // Fills the group from a new server record; false on any failure (nothing else happens).
+    // Fills the group from a new server record; false on any failure, which is counted in the
+    // group so that the next object made for the key loads again.
     bool Load();
 
 private:
+    bool loadRecord();
     std::string key_;
 };
 

@@ -13,7 +13,10 @@
 #include <arpa/inet.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <csignal>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kv::sysinfo {
@@ -121,6 +124,8 @@ TEST_F(EndToEnd, WrongChannelKeyFailsWithoutCaching)
     writeChannelKey(std::string(64, 'A'));
     const std::string answer = clientAnswer();
     EXPECT_EQ(answer.rfind("SysInfoException=", 0), 0u) << answer;
+    EXPECT_EQ(answer, "SysInfoException=El servicio de información del sistema rechazó la clave del canal: "
+                      "el archivo de clave no es el del servicio");
     writeChannelKey(testing::kTestChannelKey);
     EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u) << "the failure was not cached";
 }
@@ -166,6 +171,47 @@ TEST_F(EndToEnd, HangingServiceEndsInATimeOut)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(answer, "SysInfoException=Tiempo de espera agotado en la conexión con el servicio de información del sistema");
     ::close(listener);
+}
+
+// A port outside the valid range is reported as a settings error, not as a missing service.
+TEST_F(EndToEnd, BadPortReportsTheSettingsError)
+{
+    for (const char* port : {"70000", "0", "-1"}) {
+        writeServicesIni(std::string("[SysInfoService]\r\nPort=") + port + "\r\n");
+        EXPECT_EQ(clientAnswer(), std::string("SysInfoException=El puerto del servicio de información del sistema no es "
+                                              "válido (") + port + ")");
+    }
+}
+
+// A hang-up (a closed terminal, a reload request) leaves the service running and serving.
+TEST_F(EndToEnd, HangUpLeavesTheServiceServing)
+{
+    ASSERT_EQ(::kill(service_->pid(), SIGHUP), 0);
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    EXPECT_EQ(::waitpid(service_->pid(), &status, WNOHANG), 0) << "the service ended";
+    EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u);
+    EXPECT_EQ(service_->stop(), 0);
+}
+
+// The dictionary connection data read while the service is down is not kept as empty: the next
+// object made for the installation reads it again once the service is back.
+TEST_F(EndToEnd, DictionaryIsReadAgainOnceTheServiceIsBack)
+{
+    const auto install = data() / "installations" / "PRUEB2%2F001";
+    write(install / "server.txt", "HlNumber=<S>PRUEB2/001\r\nDictionaryName=<S>/srv/d2.sqlite\r\n"
+                                  "DictionaryTypeDB=<S>SQLITE\r\n");
+    EXPECT_EQ(service_->stop(), 0);
+    std::string connection;
+    {
+        TSPDictionary first("PRUEB2/001");
+        EXPECT_THROW(first.GetStrConnection(false, connection), Exception);
+    }
+    service_ = std::make_unique<testing::ServiceProcess>(std::vector<std::string>{"--port", "0", "--data", data().string()});
+    writeServicesIni("[SysInfoService]\r\nPort=" + std::to_string(service_->port()) + "\r\n");
+    TSPDictionary second("PRUEB2/001");
+    second.GetStrConnection(false, connection);
+    EXPECT_EQ(connection, "Provider=SQLITE;Data Source=/srv/d2.sqlite;");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "platform/sysinfo/SysInfoProxy.h"
 #include "platform/sysinfo/tests/SysInfoTestSupport.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace kv::sysinfo {
 namespace {
@@ -106,6 +108,66 @@ TEST(RecordStoreKeys, KeysMapToFolderNamesBothWays)
         EXPECT_EQ(RecordStore::DecodeKey(c.folder), c.key);
     }
     for (const char* bad : {"a%2", "a%G1", "a/b", "a b", ".."}) EXPECT_EQ(RecordStore::DecodeKey(bad), "") << bad;
+    // Escapes the encoder never writes: a byte written plain, lower-case digits.
+    for (const char* bad : {"A%2D1", "%41", "a%5F", "DEMO01%2f001", "%2e%2E"})
+        EXPECT_EQ(RecordStore::DecodeKey(bad), "") << bad;
+}
+
+// A folder written with an escape the encoder never writes is no installation: one key, one folder.
+TEST_F(Service, OnlyTheEncodersFolderNamesAreInstallations)
+{
+    write("installations/A-1/server.txt", "TipoSistema=<S>1\r\n");
+    write("installations/A%2D1/server.txt", "TipoSistema=<S>1\r\n");
+    write("installations/B%2f1/server.txt", "TipoSistema=<S>1\r\n");
+    auto connection = connect();
+    EXPECT_EQ(CoSvr_SysInfo::Create(connection)->GetServers(2), "A-1\r\n");
+}
+
+// Writes of one record at once, each on its own connection: every one succeeds, the record is one
+// of them whole, and no temporary file is left behind.
+TEST_F(Service, ConcurrentWritesOfOneRecordAllSucceed)
+{
+    constexpr int kWriters = 8, kWrites = 15;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            auto connection = connect();
+            auto svr = CoSvr_SysInfo::Create(connection);
+            for (int i = 0; i < kWrites; ++i) {
+                try {
+                    if (!svr->SetServer("K/1", "JUAN", "Escritor=" + std::to_string(w) + std::string(4000, 'x') + "\r\n"))
+                        ++failures;
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(failures, 0);
+
+    auto connection = connect();
+    const std::string record = CoSvr_SysInfo::Create(connection)->GetServer("K/1", 0);
+    EXPECT_EQ(record.size(), std::string("Escritor=0").size() + 4000 + 2);
+    EXPECT_EQ(record.rfind("Escritor=", 0), 0u);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.path() / "installations" / "K%2F1"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"server.txt"});
+}
+
+// A write that fails tells the client so without naming the service's files.
+TEST_F(Service, FailedWriteNamesNoPath)
+{
+    std::filesystem::create_directories(temp_.path() / "installations" / "K%2F2" / "server.txt");
+    auto connection = connect();
+    try {
+        CoSvr_SysInfo::Create(connection)->SetServer("K/2", "JUAN", "HlNumber=K/2\r\n");
+        ADD_FAILURE() << "written over a folder";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "No fue posible guardar el registro");
+        EXPECT_EQ(e.Message().find(temp_.path().string()), std::string::npos);
+    }
 }
 
 } // namespace

@@ -20,7 +20,20 @@ namespace fs = std::filesystem;
 
 const fs::path Keys = KV_DEMO_KEYS;
 const fs::path PublicKey = Keys / "sibling-public.pem";
-const fs::path PrivateKey = Keys / "sibling-private.pem";
+
+// The demo's private key as a deployment keeps it: a copy readable by its owner only.
+fs::path ownerOnlyPrivateKey()
+{
+    static const os::testing::TempFolder folder;
+    static const fs::path copy = [] {
+        const fs::path file = folder.path() / "sibling-private.pem";
+        fs::copy_file(Keys / "sibling-private.pem", file);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        return file;
+    }();
+    return copy;
+}
+const fs::path PrivateKey = ownerOnlyPrivateKey();
 
 std::vector<std::string> blocksOf(const std::string& encrypted)
 {
@@ -48,6 +61,13 @@ void writeKey(EVP_PKEY* key, const fs::path& file, bool publicOnly)
     const int written = publicOnly ? PEM_write_PUBKEY(out, key) : PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
     std::fclose(out);
     ASSERT_EQ(written, 1);
+    if (!publicOnly) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Moves a file's modification time back, as if it had been written long ago.
+void age(const fs::path& file, std::chrono::minutes by)
+{
+    fs::last_write_time(file, fs::file_time_type::clock::now() - by);
 }
 
 TEST(EncryptText, TextsComeBackWholeThroughTheDecryptHelper)
@@ -143,6 +163,65 @@ TEST(EncryptText, UnusablePublicKeysAreClearErrors)
         } catch (const ECipherError& e) {
             EXPECT_EQ(e.Message(), expected);
         }
+    }
+}
+
+// A private key that its group or others may read is refused by the helper, as by the service.
+TEST(EncryptText, HelperRefusesAPrivateKeyOpenToOthers)
+{
+    os::testing::TempFolder temp;
+    const fs::path key = temp.path() / "privada.pem";
+    fs::copy_file(PrivateKey, key);
+    const std::string encrypted = EncryptText("hola", PublicKey);
+    for (const fs::perms open : {fs::perms::group_read, fs::perms::others_read}) {
+        fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | open);
+        const ProgramResult result = runProgram(KV_DECRYPT_HELPER, {key.string(), encrypted});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "kvdecrypt: La clave privada de cifrado \"" + key.string() +
+                                  "\" es accesible para otros usuarios (debe tener permisos 600)\n");
+    }
+    fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(runProgram(KV_DECRYPT_HELPER, {key.string(), encrypted}).out, "hola");
+}
+
+// A kept key still obeys its file: one made readable by others is refused, and one replaced (by
+// another file, or rewritten in place) is read again.
+TEST(EncryptText, KeptPrivateKeyFollowsItsFile)
+{
+    os::testing::TempFolder temp;
+    const fs::path key = temp.path() / "privada.pem";
+    fs::copy_file(PrivateKey, key);
+    age(key, std::chrono::minutes(60));
+    const std::string forDemoKey = EncryptText("demo", PublicKey);
+    EXPECT_EQ(DecryptTextWithOwnerOnlyKey(forDemoKey, key), "demo");
+    EXPECT_EQ(DecryptTextWithOwnerOnlyKey(forDemoKey, key), "demo") << "kept";
+
+    fs::permissions(key, fs::perms::others_read, fs::perm_options::add);
+    EXPECT_THROW(DecryptTextWithOwnerOnlyKey(forDemoKey, key), ECipherError);
+    fs::permissions(key, fs::perms::others_read, fs::perm_options::remove);
+    EXPECT_EQ(DecryptTextWithOwnerOnlyKey(forDemoKey, key), "demo");
+
+    EVP_PKEY* other = EVP_RSA_gen(2048);
+    ASSERT_NE(other, nullptr);
+    writeKey(other, temp.path() / "otra-privada.pem", false);
+    writeKey(other, temp.path() / "otra-publica.pem", true);
+    EVP_PKEY_free(other);
+    const std::string forOtherKey = EncryptText("otra", temp.path() / "otra-publica.pem");
+    struct Case { const char* how; bool inPlace; };
+    for (const Case c : {Case{"renamed over", false}, Case{"rewritten in place", true}}) {
+        fs::copy_file(PrivateKey, key, fs::copy_options::overwrite_existing);
+        age(key, std::chrono::minutes(60));
+        EXPECT_EQ(DecryptTextWithOwnerOnlyKey(forDemoKey, key), "demo") << c.how;
+        if (c.inPlace) {
+            fs::copy_file(temp.path() / "otra-privada.pem", key, fs::copy_options::overwrite_existing);
+        } else {
+            fs::copy_file(temp.path() / "otra-privada.pem", temp.path() / "nueva.pem", fs::copy_options::overwrite_existing);
+            fs::rename(temp.path() / "nueva.pem", key);
+        }
+        age(key, std::chrono::minutes(30));
+        EXPECT_EQ(DecryptTextWithOwnerOnlyKey(forOtherKey, key), "otra") << c.how;
+        EXPECT_THROW(DecryptTextWithOwnerOnlyKey(forDemoKey, key), ECipherError) << c.how;
     }
 }
 

@@ -147,6 +147,25 @@ TEST_F(DictionaryConnection, DataAppearingBeforeTheLastAttemptIsUsed)
     EXPECT_EQ(sleeper_.pauses.size(), 20u);
 }
 
+// A failed read is not kept: the next object made for the key reads again, and once the data is
+// in, later objects ask the service nothing.
+TEST_F(DictionaryConnection, FailedReadIsTriedAgainByTheNextObject)
+{
+    const std::string key = uniqueKey();
+    for (int failure = 0; failure < 2; ++failure) {
+        source_.set("server " + key + " 0", "SysInfoException=El Servicio está detenido");
+        TSPDictionary failing(key);
+        EXPECT_EQ(failing.TypeBD(), "");
+    }
+    EXPECT_EQ(source_.asked().size(), 2u);
+    serverRecord(key, "SQLITE");
+    TSPDictionary loaded(key);
+    EXPECT_EQ(loaded.BDName(), "Diccionario");
+    TSPDictionary later(key);
+    EXPECT_EQ(later.TypeBD(), "SQLITE");
+    EXPECT_EQ(source_.asked().size(), 3u);
+}
+
 TEST_F(DictionaryConnection, PrivateKeyMustExistAndBeOwnerOnly)
 {
     const std::string cipher = HexToText(encipheredPassword("clave"));

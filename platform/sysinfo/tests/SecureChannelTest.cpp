@@ -51,12 +51,42 @@ TEST(SecureChannel, MessagesCrossBothWaysInOrder)
     }
 }
 
+// A client with another key is refused during the opening, and told so: it never gets to send
+// a request.
 TEST(SecureChannel, AnotherKeyFailsAuthenticationAndEndsTheChannel)
 {
-    auto [client, server] = channels(keyOf(1), keyOf(2));
-    client->send("GetServers", 1s);
-    EXPECT_THROW(server->receive(1s), ESocketError);
-    EXPECT_FALSE(server->socket().valid());
+    Pair pair;
+    auto server = std::async(std::launch::async, [&] {
+        SecureChannel channel(std::move(pair.b), keyOf(2), SecureChannel::Role::Server, 2s);
+    });
+    EXPECT_THROW(SecureChannel(std::move(pair.a), keyOf(1), SecureChannel::Role::Client, 2s), EChannelKeyRefused);
+    EXPECT_THROW(server.get(), ESocketError);
+}
+
+// The service's refusals in the clear, in place of its hello or of its proof, reach the client as
+// their own errors, not as a closed connection.
+TEST(SecureChannel, RefusalsReachTheClientAsTheirOwnErrors)
+{
+    for (const bool afterHello : {false, true}) {
+        Pair pair;
+        Socket raw = std::move(pair.b);
+        auto service = std::async(std::launch::async, [&] {
+            const auto deadline = std::chrono::steady_clock::now() + 2s;
+            std::array<std::uint8_t, kHelloSize> hello{};
+            raw.readExact(hello.data(), hello.size(), deadline);
+            if (afterHello) {
+                hello = MakeHello();
+                raw.writeAll(hello.data(), hello.size(), deadline);
+                std::array<std::uint8_t, kProofFrameSize> proof{};
+                raw.readExact(proof.data(), proof.size(), deadline);
+            }
+            const std::string notice = RefusalNotice(Refusal::Busy);
+            raw.writeAll(notice.data(), notice.size(), deadline);
+        });
+        EXPECT_THROW(SecureChannel(std::move(pair.a), keyOf(1), SecureChannel::Role::Client, 2s), EServiceBusy)
+            << (afterHello ? "in place of the proof" : "in place of the hello");
+        service.get();
+    }
 }
 
 // A frame changed on the way, or played back a second time, does not authenticate.
@@ -79,6 +109,12 @@ TEST(SecureChannel, TamperedAndReplayedFramesAreRefused)
         inner.a.writeAll(hello, sizeof hello, deadline);
         inner.a.readExact(hello, sizeof hello, deadline);
         wire.writeAll(hello, sizeof hello, deadline);
+        // And the two proofs.
+        char proof[kProofFrameSize];
+        wire.readExact(proof, sizeof proof, deadline);
+        inner.a.writeAll(proof, sizeof proof, deadline);
+        inner.a.readExact(proof, sizeof proof, deadline);
+        wire.writeAll(proof, sizeof proof, deadline);
         auto serverChannel = server.get();
         auto clientChannel = clientFuture.get();
         auto& client = *clientChannel;
@@ -109,22 +145,30 @@ TEST(SecureChannel, GarbageInsteadOfAHelloIsRefused)
 // An announced length beyond the cap is refused before anything is read or allocated for it.
 TEST(SecureChannel, OversizedFrameIsRefused)
 {
-    Pair pair;
-    Socket raw = std::move(pair.a);
-    auto server = std::async(std::launch::async, [&] {
-        return std::make_unique<SecureChannel>(std::move(pair.b), keyOf(1), SecureChannel::Role::Server, 2s);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    std::string hello = "KVSI";
-    hello += '\1';
-    hello += std::string(32, 'r');
-    raw.writeAll(hello.data(), hello.size(), deadline);
-    char theirs[37];
-    raw.readExact(theirs, sizeof theirs, deadline);
-    auto channel = server.get();
+    auto [client, server] = channels(keyOf(1), keyOf(1));
     const unsigned char huge[4] = {0x7F, 0xFF, 0xFF, 0xFF};
-    raw.writeAll(huge, sizeof huge, deadline);
-    EXPECT_THROW(channel->receive(1s), ESocketError);
+    client->socket().writeAll(huge, sizeof huge, std::chrono::steady_clock::now() + 2s);
+    EXPECT_THROW(server->receive(1s), ESocketError);
+}
+
+// Before its proof checks out, a peer can make the service read and keep no more than the opening:
+// a proof that announces a longer frame is refused as soon as its length is read.
+TEST(ServerOpening, ReadsNoMoreThanTheProofBeforeAuthentication)
+{
+    struct Case { const char* what; std::uint32_t length; };
+    for (auto c : std::vector<Case>{{"4 MiB", 4u << 20}, {"one byte more", kProofFrameSize - 3}, {"empty", 0}}) {
+        ServerOpening opening(keyOf(1));
+        EXPECT_EQ(opening.wanted(), kHelloSize);
+        const auto hello = MakeHello();
+        EXPECT_EQ(opening.feed(hello.data(), hello.size()), ServerOpening::State::Reading);
+        EXPECT_EQ(opening.wanted(), 4u) << "only the proof's length comes next";
+        std::uint8_t length[4];
+        PutFrameLength(length, c.length);
+        EXPECT_EQ(opening.feed(length, sizeof length), ServerOpening::State::Refused) << c.what;
+        EXPECT_EQ(opening.wanted(), 0u);
+        EXPECT_FALSE(opening.keyRefused());
+        EXPECT_NE(opening.reason().find(std::to_string(c.length) + " bytes"), std::string::npos) << opening.reason();
+    }
 }
 
 TEST(SecureChannel, SilentPeerTimesOut)
