@@ -58,20 +58,23 @@ void createDatabase()
 
 void BM_BareQuery(benchmark::State& state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-bare");
-    db.setDatabaseName(QString::fromStdString(databaseFile().string()));
-    db.open();
-    for (auto _ : state) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.exec(kFill);
-        std::int64_t rows = 0;
-        while (query.next()) {
-            for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(query.value(i));
-            ++rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-bare");
+        db.setDatabaseName(QString::fromStdString(databaseFile().string()));
+        db.open();
+        for (auto _ : state) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.exec(kFill);
+            std::int64_t rows = 0;
+            while (query.next()) {
+                for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(query.value(i));
+                ++rows;
+            }
+            if (rows != 100000) state.SkipWithError("wrong row count");
         }
-        if (rows != 100000) state.SkipWithError("wrong row count");
     }
+    QSqlDatabase::removeDatabase("bench-bare");   // the runner calls this more than once
 }
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +135,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     connection().Close();
-    QSqlDatabase::removeDatabase("bench-bare");
     std::filesystem::remove_all(folder);
 
     auto ratio = [&](const char* a, const char* b) { return reporter.millis[a] / reporter.millis[b]; };

@@ -1,8 +1,9 @@
 // Every reader that loads an installation's dictionary, on a large generated installation in
 // SQLite, against the same statement run bare through the data layer (one open connection, a
 // Command, or the SHAPE executor for the data-shaped readers). The readers' own work on top: a
-// connection opened per read with its session settings, the command's machinery, and for the
-// companies the deciphering of every company password. Ratios at the end.
+// connection reopened per read (a pooled driver connection) with its session settings, the
+// command's machinery, and for the companies the deciphering of every company password. Ratios at
+// the end.
 
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/LargeInstallation.h"

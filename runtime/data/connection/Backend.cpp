@@ -18,6 +18,8 @@
 #include <climits>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace kv::connection_detail {
 
 namespace {
@@ -90,6 +92,42 @@ Handle qtHandle(const QVariant& handle, const char* typeName)
     return *static_cast<Handle const*>(handle.constData());
 }
 
+// Whether a failure may have left the connection unusable (the link, the server process, the file),
+// as against one that only refused a statement. Such a connection is never reused.
+bool mayHaveBroken(const provider_errors::DriverFailure& f, PGconn* pg)
+{
+    switch (f.type) {
+    case DatabaseType::PGSQL: {
+        if (pg && PQstatus(pg) != CONNECTION_OK)
+            return true;
+        const std::string_view state = f.sqlState;
+        return state.size() != 5 || startsWith(state, "08") || startsWith(state, "53") || startsWith(state, "58") ||
+               startsWith(state, "XX") || (startsWith(state, "57") && state != "57014");
+    }
+    case DatabaseType::SQLITE:
+        switch (QString::fromStdString(f.nativeError).toInt() & 0xFF) {
+        case SQLITE_ERROR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_INTERRUPT: case SQLITE_TOOBIG:
+        case SQLITE_CONSTRAINT: case SQLITE_MISMATCH: case SQLITE_RANGE: return false;
+        default: return true;
+        }
+    case DatabaseType::MSSQL:
+    case DatabaseType::ODBC: return f.sqlState.size() != 5 || startsWith(f.sqlState, "08") || f.sqlState == "HYT01";
+    }
+    return true;
+}
+
+// A text in an E'...' literal, which reads the same whatever standard_conforming_strings says.
+std::string postgresLiteral(std::string_view text)
+{
+    std::string out = "E'";
+    for (char c : text) {
+        if (c == '\\' || c == '\'')
+            out += c;
+        out += c;
+    }
+    return out + "'";
+}
+
 int progressHandler(void* data)
 {
     auto* deadline = static_cast<SqliteDeadline*>(data);
@@ -111,8 +149,10 @@ Backend::~Backend()
 {
     if (!db_)
         return;
-    if (sqlite_)
+    if (sqlite_) {
         sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
+        sqlite3_set_authorizer(sqlite_, nullptr, nullptr);
+    }
     db_->close();
     db_.reset();
     QSqlDatabase::removeDatabase(name_);
@@ -135,10 +175,32 @@ void Backend::open()
     db_->setConnectOptions(QString::fromStdString(setup_.options));
     if (!db_->open())
         fail(db_->lastError(), nullptr, true);
-    if (type_ == DatabaseType::SQLITE)
+    if (type_ == DatabaseType::SQLITE) {
         prepareSqlite();
-    else if (type_ == DatabaseType::PGSQL)
+    } else if (type_ == DatabaseType::PGSQL) {
         runInternal("SET DateStyle TO ISO");   // the value reader reads ISO date texts
+        recordPostgresSession();
+    }
+}
+
+// Qt's driver and this layer set session parameters while opening (encoding, date style, time
+// zone...). A pooled connection gets back exactly those after RESET ALL, whatever a caller SET since.
+void Backend::recordPostgresSession()
+{
+    QSqlQuery query(*db_);
+    if (!query.exec(QStringLiteral("SELECT name, setting FROM pg_settings WHERE source = 'session'")))
+        fail(query.lastError(), &query, false);
+    std::string calls;
+    while (query.next()) {
+        const std::string name = query.value(0).toString().toStdString();
+        const std::string setting = query.value(1).toString().toStdString();
+        calls += (calls.empty() ? "set_config(" : ", set_config(") + postgresLiteral(name) + ", " + postgresLiteral(setting) +
+                 ", false)";
+    }
+    // DISCARD TEMP drops the temporary tables a fresh session would not have.
+    pgSessionScript_ = "RESET ALL; DISCARD TEMP";
+    if (!calls.empty())
+        pgSessionScript_ += "; SELECT " + calls;
 }
 
 void Backend::prepareSqlite()
@@ -151,6 +213,86 @@ void Backend::prepareSqlite()
     deadline_ = std::make_unique<SqliteDeadline>();
     sqlite3_progress_handler(sqlite_, 1000, progressHandler, deadline_.get());
     runInternal("PRAGMA foreign_keys = ON");   // referential integrity as the other databases keep it
+    if (watchSqliteSession(sqlite_, &sqliteChanges_) != SQLITE_OK)
+        provider_errors::raise({type_, "The SQLite session watch could not be installed.", "", "", true});
+    // The file as opened: a pooled connection is reused only while the path still names that file
+    // (the open connection keeps its inode alive, so the pair cannot come back for another file).
+    struct stat st {};
+    const std::string& file = setup_.databaseName;
+    if (file != ":memory:" && !file.starts_with("file:") && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        sqliteDevice_ = st.st_dev;
+        sqliteInode_ = st.st_ino;
+    }
+}
+
+bool Backend::sameSqliteFile() const noexcept
+{
+    struct stat st {};
+    return sqliteInode_ != 0 && ::stat(setup_.databaseName.c_str(), &st) == 0 && st.st_dev == sqliteDevice_ &&
+           st.st_ino == sqliteInode_;
+}
+
+bool Backend::reusable() const noexcept
+{
+    if (!db_ || broken_ || !db_->isOpen())
+        return false;
+    switch (type_) {
+    case DatabaseType::SQLITE: return sqliteInode_ != 0 && !sqliteChanges_.keepsObjects;
+    case DatabaseType::PGSQL: return !pgSessionScript_.empty();
+    case DatabaseType::MSSQL: return true;
+    case DatabaseType::ODBC: return false;   // any driver: its session cannot be put back in general
+    }
+    return false;
+}
+
+bool Backend::endTransaction() noexcept
+{
+    finishStatement();
+    try {
+        switch (type_) {
+        case DatabaseType::SQLITE:
+            if (!sqlite3_get_autocommit(sqlite_))
+                sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return sqlite3_get_autocommit(sqlite_) != 0;
+        case DatabaseType::PGSQL: {
+            auto* pg = qtHandle<PGconn*>(db_->driver()->handle(), "pg_conn*");
+            if (!pg)
+                return false;
+            const auto status = PQtransactionStatus(pg);
+            if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR)
+                PQclear(PQexec(pg, "ROLLBACK"));
+            return PQtransactionStatus(pg) == PQTRANS_IDLE;
+        }
+        case DatabaseType::MSSQL:
+            runInternal("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+            return true;
+        case DatabaseType::ODBC: return false;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool Backend::resetSession() noexcept
+{
+    finishStatement();
+    try {
+        switch (type_) {
+        case DatabaseType::SQLITE:
+            return sameSqliteFile() && resetSqliteSession(sqlite_, sqliteChanges_) == SQLITE_OK;
+        case DatabaseType::PGSQL:
+            // The round trip also proves the server still holds the session.
+            runInternal(pgSessionScript_);
+            pgTimeoutMs_ = -1;
+            return true;
+        case DatabaseType::MSSQL:
+            runInternal("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+            return true;
+        case DatabaseType::ODBC: return false;
+        }
+    } catch (...) {
+    }
+    return false;
 }
 
 void Backend::applyTimeout(QSqlQuery& query, int timeoutSeconds)
@@ -292,6 +434,10 @@ void Backend::fail(const QSqlError& error, const QSqlQuery* query, bool connecti
     }
     if (message.empty())
         message = error.driverText().toStdString();
+    if (!connecting && db_) {
+        auto* pg = type_ == DatabaseType::PGSQL ? qtHandle<PGconn*>(db_->driver()->handle(), "pg_conn*") : nullptr;
+        broken_ = broken_ || mayHaveBroken(f, pg);
+    }
     finishStatement();
     f.message = scrub(std::move(message));
     provider_errors::raise(f);

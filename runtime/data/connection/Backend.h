@@ -1,10 +1,12 @@
 #pragma once
 // The Qt side of a Connection: one QSqlDatabase under a unique connection name, the statement
 // runner with time-outs and parameter binding, and the translation of driver failures into
-// EProviderException. Private to this folder.
+// EProviderException. Between two Connections it may wait in the ConnectionPool, so it knows how to
+// end a leftover transaction and how to look freshly opened again. Private to this folder.
 
 #include "runtime/data/connection/DatabaseType.h"
 #include "runtime/data/connection/DriverSetup.h"
+#include "runtime/data/connection/SqliteSessionWatch.h"
 #include "runtime/variant/Variant.h"
 
 #include <QSqlDatabase>
@@ -17,6 +19,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include <sys/types.h>
 
 struct sqlite3;
 
@@ -56,10 +61,27 @@ public:
     void commit();
     void rollback();
 
+    // Pooling. The Qt connection name, unique to this driver connection for the life of the process.
+    const QString& connectionName() const noexcept { return name_; }
+    // Qt SQL connections belong to the thread that opened them.
+    bool openedOnThisThread() const noexcept { return owner_ == std::this_thread::get_id(); }
+    // Whether the connection may wait for reuse: open, no failure that may have broken it, and a
+    // session this layer can put back as an open leaves it (not a raw ODBC one, not an SQLite
+    // database in memory or one that holds temporary objects or attached files).
+    bool reusable() const noexcept;
+    // Ends a transaction still open in the database, also one begun by a statement text the
+    // Connection never saw. False when that failed.
+    bool endTransaction() noexcept;
+    // Makes a pooled connection look freshly opened (session settings, isolation, SQLite's case
+    // rules) and proves it still reaches its database. False when it does not.
+    bool resetSession() noexcept;
+
 private:
     [[noreturn]] void fail(const QSqlError& error, const QSqlQuery* query, bool connecting);
     void applyTimeout(QSqlQuery& query, int timeoutSeconds);
     void prepareSqlite();
+    void recordPostgresSession();
+    bool sameSqliteFile() const noexcept;
     std::string scrub(std::string message) const;
 
     DatabaseType type_;
@@ -69,6 +91,12 @@ private:
     sqlite3* sqlite_ = nullptr;
     std::unique_ptr<SqliteDeadline> deadline_;
     int pgTimeoutMs_ = -1;   // statement_timeout now in force (-1: not set yet)
+    std::thread::id owner_ = std::this_thread::get_id();
+    bool broken_ = false;                // a failure that may have broken the connection
+    std::string pgSessionScript_;        // puts back the session settings the open made
+    dev_t sqliteDevice_ = 0;             // the database file as opened (0/0: none, never pooled)
+    ino_t sqliteInode_ = 0;
+    SqliteSessionChanges sqliteChanges_;
 };
 
 } // namespace kv::connection_detail

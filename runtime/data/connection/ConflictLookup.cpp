@@ -1,5 +1,7 @@
 #include "runtime/data/connection/ConflictLookup.h"
 
+#include "runtime/data/connection/CreateTableText.h"
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -137,8 +139,17 @@ std::pair<std::string, std::vector<std::string>> failedColumns(std::string_view 
     return out;
 }
 
+// The name a constraint of the table's CREATE text gives itself; empty for an unnamed one.
+std::string namedInCreateText(sqlite3* db, const std::string& table, std::string_view kind,
+                              const std::vector<std::string>& columns)
+{
+    const auto rows = sqliteRows(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table});
+    return rows.empty() ? std::string() : namedConstraint(rows.front()[0], kind, columns);
+}
+
 // The unique index over exactly `columns`: one made by CREATE UNIQUE INDEX (origin "c") is named;
-// one behind a UNIQUE constraint (origin "u") is the constraint.
+// one behind a UNIQUE constraint (origin "u") is the constraint, whose name only the table's
+// CREATE text holds (unnamed, it stays empty and the text says "UQ_<table>").
 void findUniqueIndex(sqlite3* db, const std::string& table, const std::vector<std::string>& columns,
                      provider_errors::ConflictNames& names)
 {
@@ -149,8 +160,7 @@ void findUniqueIndex(sqlite3* db, const std::string& table, const std::vector<st
             same = sameName(cols[i][0], columns[i]);
         if (same) {
             names.uniqueIndex = index[1] == "c";
-            if (names.uniqueIndex)
-                names.constraint = index[0];
+            names.constraint = names.uniqueIndex ? index[0] : namedInCreateText(db, table, "UNIQUE", columns);
             return;
         }
     }
@@ -255,6 +265,8 @@ provider_errors::ConflictNames sqliteConflictNames(sqlite3* db, int extendedCode
             names.column = columns.front();
         if (extendedCode == SQLITE_CONSTRAINT_UNIQUE && db)
             findUniqueIndex(db, names.table, columns, names);
+        else if (extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY && db)
+            names.constraint = namedInCreateText(db, names.table, "PRIMARY KEY", columns);
         break;
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:

@@ -3,6 +3,7 @@
 #include "runtime/data/RecordsetErrors.h"
 #include "runtime/data/connection/Backend.h"
 #include "runtime/data/ConnectionString.h"
+#include "runtime/data/connection/ConnectionPool.h"
 #include "runtime/data/connection/DriverSetup.h"
 
 namespace kv {
@@ -70,6 +71,11 @@ void Connection::Open()
 {
     if (backend_)
         recordset_errors::raise(adErrObjectOpen, kTextObjectOpen, "ADODB.Connection");
+    if (auto pooled = connection_detail::ConnectionPool::take(type_, connectionString_)) {
+        backend_ = std::move(pooled);
+        inTransaction_ = false;
+        return;
+    }
     int timeout = connectionTimeout_;
     if (type_ != DatabaseType::ODBC)
         if (auto fromString = connection_detail::connectTimeoutOf(ConnectionString::parse(connectionString_)))
@@ -90,6 +96,7 @@ void Connection::Close()
         inTransaction_ = false;
         backend->rollback();   // the backend still closes when this raises
     }
+    connection_detail::ConnectionPool::giveBack(type_, connectionString_, std::move(backend));
 }
 
 ObjectStateEnum Connection::State() const noexcept { return backend_ ? adStateOpen : adStateClosed; }

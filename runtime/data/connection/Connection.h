@@ -16,6 +16,12 @@
 // lower(), LIKE and the NOCASE collation are replaced. On PostgreSQL, columns of type citext do the
 // same (see installCitext).
 //
+// Closing gives the driver connection back to a pool keyed by the database type and the whole
+// connection string; the next Open of the same string on the same thread takes it again, with no
+// transaction open and the session as a fresh open leaves it (see ConnectionPool.h). A changed
+// string gets another driver connection; one that failed in a way that may have broken it is never
+// reused.
+//
 // A connection belongs to one thread at a time: open, use and close it on the same thread. Several
 // connections may be opened at once on different threads.
 

@@ -1,6 +1,7 @@
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/ConflictLookup.h"
 #include "runtime/data/connection/Connection.h"
+#include "runtime/data/connection/CreateTableText.h"
 #include "runtime/data/connection/ProviderError.h"
 #include "runtime/data/connection/testing/PgTestCluster.h"
 #include "runtime/data/connection/testing/TempFolder.h"
@@ -103,6 +104,60 @@ TEST(ProviderErrorTexts, SqliteConstraintViolationsReadAsSqlServerProviderTexts)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Source(), "Kovex Provider for SQLite");
     EXPECT_TRUE(other->DriverMessage().empty());
+}
+
+// SQLite reports a duplicate by its columns; the name the schema gave the constraint or index is
+// what the text quotes, and "UQ_<table>" only stands in for an unnamed one (see kConstraintCases).
+TEST(ProviderErrorTexts, SqliteDuplicateNamesTheNamedConstraintOrIndex)
+{
+    testing::TempFolder folder;
+    Connection c(DatabaseType::SQLITE, "Data Source=" + (folder / "db.sqlite").string());
+    c.Open();
+    c.Execute("CREATE TABLE Monedas (Id INTEGER CONSTRAINT PK_Monedas PRIMARY KEY, "
+              "Codigo VARCHAR(3) NOT NULL CONSTRAINT UQ_Monedas_Codigo UNIQUE, Pais VARCHAR(3), Orden INTEGER, "
+              "Simbolo VARCHAR(3) DEFAULT ('$'), CONSTRAINT [UQ Monedas Pais] UNIQUE (Pais, Orden))");
+    c.Execute("CREATE UNIQUE INDEX IX_Monedas_Simbolo ON Monedas (Simbolo)");
+    c.Execute("INSERT INTO Monedas VALUES (1, 'ARS', 'AR', 1, '$')");
+    struct Case {
+        const char* sql;
+        const char* text;
+    };
+    for (auto k : std::vector<Case>{
+             {"INSERT INTO Monedas VALUES (1, 'USD', 'US', 1, 'U$S')",
+              "Violation of PRIMARY KEY constraint 'PK_Monedas'. Cannot insert duplicate key in object 'dbo.Monedas'."},
+             {"INSERT INTO Monedas VALUES (2, 'ARS', 'US', 1, 'U$S')",
+              "Violation of UNIQUE KEY constraint 'UQ_Monedas_Codigo'. Cannot insert duplicate key in object 'dbo.Monedas'."},
+             {"INSERT INTO Monedas VALUES (2, 'USD', 'AR', 1, 'U$S')",
+              "Violation of UNIQUE KEY constraint 'UQ Monedas Pais'. Cannot insert duplicate key in object 'dbo.Monedas'."},
+             {"INSERT INTO Monedas VALUES (2, 'USD', 'US', 1, '$')",
+              "Cannot insert duplicate key row in object 'dbo.Monedas' with unique index 'IX_Monedas_Simbolo'."},
+         }) {
+        auto e = failureOf(c, k.sql);
+        ASSERT_TRUE(e) << k.sql;
+        expectSqlServerText(*e, k.text, k.sql);
+    }
+}
+
+TEST(CreateTableText, FindsTheNameOfTheConstraintOverExactlyTheColumns)
+{
+    const std::string create = "CREATE TABLE \"T\" ( -- a (comment, with UNIQUE)\n"
+                               "  A INTEGER CONSTRAINT pk_t PRIMARY KEY, B TEXT DEFAULT ('x,y') CHECK (B <> '(') "
+                               "CONSTRAINT \"uq \"\"b\"\"\" UNIQUE, C TEXT UNIQUE, D INT, E INT, /* CONSTRAINT no UNIQUE (D) */ "
+                               "CONSTRAINT `UQ_DE` UNIQUE (D COLLATE NOCASE, e DESC))";
+    struct Case {
+        const char* kind;
+        std::vector<std::string> columns;
+        std::string name;
+    };
+    for (const auto& k : std::vector<Case>{{"PRIMARY KEY", {"a"}, "pk_t"},
+                                           {"UNIQUE", {"B"}, "uq \"b\""},
+                                           {"UNIQUE", {"D", "E"}, "UQ_DE"},
+                                           {"UNIQUE", {"E", "D"}, ""},   // another order is another constraint
+                                           {"UNIQUE", {"D"}, ""},
+                                           {"UNIQUE", {"C"}, ""},        // unnamed
+                                           {"UNIQUE", {"A"}, ""}}) {     // A's constraint is the primary key
+        EXPECT_EQ(connection_detail::namedConstraint(create, k.kind, k.columns), k.name) << k.kind << " " << k.columns.front();
+    }
 }
 
 // With two possible parent tables SQLite does not tell which one refused: the table stays unnamed
