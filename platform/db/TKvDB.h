@@ -59,6 +59,9 @@ public:
     // bytes that are no whole persisted recordset raises ERecordsetFormatError, so a damaged text never
     // reads back as a smaller recordset.
     static RecordsetRef HexTextToRecordset(std::string_view hexText);
+    // True when the text begins as a hex recordset text does: the digits of the persisted data's
+    // signature. A quick test that never fails; whether the rest reads is up to HexTextToRecordset.
+    static bool IsHexRecordsetText(std::string_view text) noexcept;
 
     // An independent copy (keyset cursor, batch-optimistic) with the rows the filter admits, their
     // pending changes and their chapters; positioned on its first row.

@@ -35,6 +35,14 @@ RecordsetRef TTalvoRecordset::HexTextToRecordset(std::string_view hexText)
     return rs;
 }
 
+bool TTalvoRecordset::IsHexRecordsetText(std::string_view text) noexcept
+{
+    constexpr std::size_t kSignatureDigits = 8;
+    if (text.size() < kSignatureDigits || text.size() % 2 != 0) return false;
+    const HexDecoding signature = DecodeHexStrict(text.substr(0, kSignatureDigits));
+    return signature.ok() && Recordset::IsPersistedData(signature.bytes);
+}
+
 RecordsetRef TTalvoRecordset::CloneRecordset(const Recordset& rs)
 {
     RecordsetRef copy = Recordset::FromBytes(rs.SaveToBytes());

@@ -3,6 +3,7 @@
 #include "platform/db/TKvDB.h"
 #include "platform/xml/XmlContent.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/data/RecordsetErrors.h"
 #include "runtime/text/Text.h"
 
 namespace kv {
@@ -52,6 +53,21 @@ std::string valueText(const Variant& value)
         if (!value.toObject()) return {};
     }
     return VarToStr(value);
+}
+
+// A variant property's text. A recordset held by a variant was written as its hex recordset text and
+// the element says nothing of the type, so a text that is a hex recordset text and reads as a whole
+// recordset comes back as that recordset; any other text, a damaged recordset text included, stays
+// the text it is.
+Variant variantFromText(std::string text)
+{
+    if (TTalvoRecordset::IsHexRecordsetText(text)) {
+        try {
+            if (RecordsetRef rs = TTalvoRecordset::HexTextToRecordset(text)) return Variant(ObjectRef(rs));
+        } catch (const ERecordsetFormatError&) {
+        }
+    }
+    return Variant(std::move(text));
 }
 
 } // namespace
@@ -180,6 +196,8 @@ PublishedRef TXMLConvertInfo::ReadObject(const pugi::xml_node& element)
             Variant value;
             if (property->Kind == TypeKind::Interface) {
                 if (RecordsetRef rs = TTalvoRecordset::HexTextToRecordset(text)) value = Variant(ObjectRef(rs));
+            } else if (property->Kind == TypeKind::Variant) {
+                value = variantFromText(std::move(text));
             } else {
                 value = Variant(std::move(text));
             }

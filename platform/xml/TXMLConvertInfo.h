@@ -7,6 +7,8 @@
 // the property (items of a TList property, inside an element named after the property with
 // TYPE ="TLIST"). Properties appear in the converter's order, named in upper case; string lists are
 // not written. Values are escaped once and read back once, so every text comes back as it was.
+// A recordset (in an interface or a variant property) is written as its hex recordset text; a
+// variant property's text is read back as a recordset when it is a whole hex recordset text.
 // The bytes are ISO-8859-1, as the declaration says; a character outside Latin-1 is written as a
 // character reference (&#8364;), which any XML reader turns back into the character.
 

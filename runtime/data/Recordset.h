@@ -193,6 +193,8 @@ public:
     void LoadFromFile(const std::filesystem::path& path);   // EFOpenError when it cannot be read
     static RecordsetRef FromBytes(std::string_view bytes);
     static RecordsetRef FromFile(const std::filesystem::path& path);
+    // True when the bytes begin as saved recordset data does (its signature); the rest is not looked at.
+    static bool IsPersistedData(std::string_view bytes) noexcept;
 
 private:
     friend class Field;

@@ -23,4 +23,10 @@ void badFormat(std::string_view detail)
                                 adErrInvalidPersistedData, "ADODB.Recordset");
 }
 
+void tooLarge(std::string_view detail)
+{
+    throw ERecordsetFormatError("Recordset data is too large to open: " + std::string(detail),
+                                adErrInvalidPersistedData, "ADODB.Recordset");
+}
+
 } // namespace kv::recordset_errors

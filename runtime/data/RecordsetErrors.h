@@ -61,6 +61,9 @@ namespace recordset_errors {
 [[noreturn]] void errorsOccurred(std::string_view source = "ADODB.Field");
 // ERecordsetFormatError "Recordset data is truncated or corrupt: " + detail.
 [[noreturn]] void badFormat(std::string_view detail);
+// ERecordsetFormatError "Recordset data is too large to open: " + detail (well-formed data past the
+// memory a load may build).
+[[noreturn]] void tooLarge(std::string_view detail);
 } // namespace recordset_errors
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "runtime/data/CursorView.h"
 #include "runtime/data/Recordset.h"
 #include "runtime/data/RecordsetErrors.h"
+#include "runtime/data/RecordsetLoadBudget.h"
 #include "runtime/data/RecordsetStore.h"
 #include "runtime/variant/VariantAccess.h"
 
@@ -223,9 +224,46 @@ std::string BodyWriter::finish(std::size_t headerSize)
 
 // ---- Reading -----------------------------------------------------------------------------------
 
+// What the reader charges to its budget besides the values' own variants: one heap block's
+// bookkeeping, a recordset object with its store and cursor, and the cursor's share of a row.
+constexpr std::size_t kHeapBlockBytes = 16;
+constexpr std::size_t kRecordsetObjectBytes =
+    sizeof(Recordset) + sizeof(RecordsetStore) + sizeof(CursorView) + 3 * kHeapBlockBytes;
+constexpr std::size_t kCursorBytesPerRow = sizeof(std::uint32_t) + sizeof(std::uint8_t) + sizeof(std::int64_t);
+
+// The fewest bytes that an element of an array of this type takes in the data: the writer saves
+// each element as a value of the array's own type (bytes of a byte array raw, without a tag).
+std::size_t minElementBytes(VarTypeCode elementType)
+{
+    switch (elementType) {
+    case VT_UI1:
+    case VT_VARIANT: return 1;
+    case VT_I1:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN: return 2;
+    case VT_I2:
+    case VT_UI2: return 3;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 5;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 9;
+    case VT_DECIMAL: return 15;
+    default: return 1;
+    }
+}
+
 class BodyReader {
 public:
-    BodyReader(const char* p, std::size_t n) : p_(p), end_(p + n) {}
+    BodyReader(const char* p, std::size_t n, RecordsetLoadBudget& budget) : p_(p), end_(p + n), budget_(budget) {}
 
     std::size_t left() const noexcept { return static_cast<std::size_t>(end_ - p_); }
     // The top-level body: rows beyond maxRows (0: no limit) are not read.
@@ -273,6 +311,7 @@ private:
 
     const char* p_;
     const char* end_;
+    RecordsetLoadBudget& budget_;
 };
 
 Variant BodyReader::value(int depth)
@@ -304,7 +343,11 @@ Variant BodyReader::value(int depth)
         if (b > 1) err::badFormat("a Boolean value is neither 0 nor 1");
         return Variant(b == 1);
     }
-    case VT_BSTR: return Variant(text("text value"));
+    case VT_BSTR: {
+        const std::string_view t = text("text value");
+        budget_.charge(kHeapBlockBytes + t.size());
+        return Variant(t);
+    }
     case VT_DECIMAL: {
         const auto lo = fixed<std::uint32_t>("value");
         const auto mid = fixed<std::uint32_t>("value");
@@ -347,15 +390,31 @@ Variant BodyReader::array(int depth)
         const auto count = fixed<std::uint32_t>("array bound");
         if (std::int64_t(low) + count - 1 > INT32_MAX) err::badFormat("an array bound is out of range");
         bounds.push_back({low, static_cast<std::int32_t>(std::int64_t(low) + count - 1)});
-        // Every element takes at least one byte, so no array is larger than the bytes left.
         if (count != 0 && total > left() / count) err::badFormat("an array is larger than the data");
         total *= count;
     }
-    if (total > left()) err::badFormat("an array is larger than the data");
+    // Every element takes its type's smallest size, so no array is larger than the bytes left.
+    if (total > left() / minElementBytes(elementType)) err::badFormat("an array is larger than the data");
+    budget_.charge(sizeof(SafeArray) + kHeapBlockBytes + dims * sizeof(ArrayBound));
+    budget_.charge(total, elementType == VT_UI1 ? 1 : sizeof(Variant));
     SafeArray result(elementType, std::move(bounds));
     if (elementType == VT_UI1) {
         const char* raw = take(total, "array bytes");
         if (total) std::memcpy(result.bytes().data(), raw, total);
+    } else if (elementType == VT_VARIANT) {
+        // Moved into place, so an array nested in arrays is built once instead of copied at every level.
+        std::vector<std::int32_t> index;
+        for (const ArrayBound& b : result.bounds()) index.push_back(b.low);
+        for (std::size_t i = 0; i < total; ++i) {
+            result.at(index) = value(depth + 1);
+            for (std::size_t d = 0; d < index.size(); ++d) {   // the next index, first one fastest
+                if (index[d] < result.bounds()[d].high) {
+                    ++index[d];
+                    break;
+                }
+                index[d] = result.bounds()[d].low;
+            }
+        }
     } else {
         for (std::size_t i = 0; i < total; ++i) result.putFlat(i, value(depth + 1));
     }
@@ -368,6 +427,7 @@ PropertyList BodyReader::properties(int depth)
     const std::size_t n = count(2, "property count");
     for (std::size_t i = 0; i < n; ++i) {
         std::string name(text("property name"));
+        budget_.charge(sizeof(NamedProperty) + name.size());
         list.append(name, value(depth + 1));
     }
     return list;
@@ -377,6 +437,7 @@ FieldDef BodyReader::field(int depth)
 {
     FieldDef f;
     f.name = std::string(text("field name"));
+    budget_.charge(f.name.size());
     const auto type = fixed<std::uint16_t>("field type");
     if (!dataTypeInfo(type)) err::badFormat("field '" + f.name + "' has the unknown type " + std::to_string(type));
     f.type = static_cast<DataTypeEnum>(type);
@@ -406,6 +467,7 @@ void BodyReader::rows(RecordsetStore& s, std::int32_t maxRows, bool& cut, int de
     const std::size_t n = s.fields.size();
     const std::size_t rowCount = count(1 + n, "row count");
     const std::size_t keep = maxRows > 0 ? std::min<std::size_t>(rowCount, std::size_t(maxRows)) : rowCount;
+    budget_.charge(keep, sizeof(RowInfo) + kCursorBytesPerRow + n * sizeof(Variant));
     s.rows.reserve(keep);
     s.cells.reserve(keep, n);
     std::vector<Variant> originals;
@@ -430,6 +492,7 @@ void BodyReader::rows(RecordsetStore& s, std::int32_t maxRows, bool& cut, int de
         if (header & kRowHasOriginals) {
             if (info.state == RowState::Unmodified || info.state == RowState::New)
                 err::badFormat("an unmodified or new row has original values");
+            budget_.charge(sizeof(std::vector<Variant>) + kHeapBlockBytes + n * sizeof(Variant));
             originals.clear();
             for (std::size_t i = 0; i < n; ++i) {
                 Variant v = value(depth);
@@ -450,11 +513,15 @@ void BodyReader::rows(RecordsetStore& s, std::int32_t maxRows, bool& cut, int de
 std::shared_ptr<RecordsetStore> BodyReader::recordset(std::int32_t maxRows, bool& open, bool& cut, int depth)
 {
     if (depth >= RecordsetFormat::kMaxDepth) err::badFormat("chapters nest too deep");
+    budget_.charge(kRecordsetObjectBytes);
     auto s = std::make_shared<RecordsetStore>();
     const std::uint8_t state = u8("recordset state");
     if (state > 1) err::badFormat("the recordset state is invalid");
     open = state == 1;
-    const std::size_t fieldCount = count(10, "field count");
+    // A field takes at least a name length, its type, size, precision, scale, attributes and an
+    // empty property list: 14 bytes.
+    const std::size_t fieldCount = count(14, "field count");
+    budget_.charge(fieldCount, sizeof(FieldDef));
     std::vector<FieldDef>& defs = s->fields.edit();
     defs.reserve(fieldCount);
     for (std::size_t i = 0; i < fieldCount; ++i) defs.push_back(field(depth));
@@ -510,7 +577,8 @@ void RecordsetFormat::load(Recordset& rs, std::string_view bytes)
     if (bodySize < available) err::badFormat("there are bytes after the end of the data");
     if (get<std::uint32_t>(h + 16) != crcOf(h + kHeaderSize, available)) err::badFormat("the checksum does not match");
 
-    BodyReader reader(h + kHeaderSize, available);
+    RecordsetLoadBudget budget(available);
+    BodyReader reader(h + kHeaderSize, available, budget);
     bool open = false, cut = false;
     std::shared_ptr<RecordsetStore> store;
     try {

@@ -78,6 +78,11 @@ RecordsetRef Recordset::FromBytes(std::string_view bytes)
     return rs;
 }
 
+bool Recordset::IsPersistedData(std::string_view bytes) noexcept
+{
+    return bytes.starts_with(std::string_view(data_detail::RecordsetFormat::kMagic, 4));
+}
+
 RecordsetRef Recordset::FromFile(const std::filesystem::path& path)
 {
     auto rs = Create();

@@ -3,7 +3,9 @@
 // more is bit n - 1000 of TalvoAccess (8000 bytes: actions 1000 to 64999); a smaller one is bit n of
 // CustomAccess (125 bytes: actions 0 to 999). Bit k lies in byte k div 8 with the value
 // 2 ^ (7 - k mod 8), so the first action of a byte is its highest bit. They travel as variant byte
-// arrays (VT_ARRAY | VT_UI1, indices from 0).
+// arrays (VT_ARRAY | VT_UI1, indices from 0); read back, an array of any integer type counts the
+// same, and an action past the end of its bitmap is the variant library's index error
+// (EVariantBadIndexError "Variant or safe array index out of bounds"), never a plain "no".
 
 #include "runtime/variant/Variant.h"
 
@@ -37,12 +39,19 @@ inline void SetAccessBit(std::int32_t action, AccessBitmaps& bitmaps)
     SetAccessBit(action, bitmaps.CustomAccess, bitmaps.TalvoAccess);
 }
 
-// True when the action's bit is set (false for a number outside the bitmaps).
+// True when the action's bit is set. EVariantBadIndexError for a negative number or one past the
+// end of the bitmap it falls in.
 bool HasAccessBit(std::int32_t action, const AccessBitmaps& bitmaps);
+// The same on the bitmaps as a session holds them. EVariantNotAnArrayError when the bitmap the
+// action falls in is no array, EVariantTypeCastError when the element read holds no integer.
+bool HasAccessBit(std::int32_t action, const Variant& talvo, const Variant& custom);
 
-// The bitmap as a variant byte array, and back (an array of another type, or no array, gives an
-// empty bitmap).
+// The bitmap as a variant byte array.
 Variant BitmapToVariant(const AccessBitmap& bitmap);
-AccessBitmap VariantToBitmap(const Variant& bytes);
+// And back: a one-dimensional array of integers of any type (bytes, shorts, longs, 64-bit, the
+// unsigned kinds, variants holding integers), element by element from its lowest index. Each
+// element gives its low 8 bits, the only ones an action's bit can be. Anything else (no array,
+// several dimensions, an element that is no integer) gives an empty bitmap.
+AccessBitmap VariantToBitmap(const Variant& array);
 
 } // namespace kv::system

@@ -2,6 +2,7 @@
 #include "platform/db/RecordsetTransfer.h"
 #include "platform/db/ZlibPieces.h"
 #include "runtime/data/RecordsetErrors.h"
+#include "runtime/data/tests/PersistedBytes.h"
 
 #include "RecordsetFixtures.h"
 
@@ -148,6 +149,57 @@ TEST(RecordsetTransfer, DamagedCompressedTextIsRefused)
     EXPECT_THROW(kv::PlainTextToRecordset(truncatedPlain), kv::ERecordsetFormatError);
     EXPECT_THROW(kv::CompressedTextToRecordset(kv::EscapeNulBytes(prefix + kv::db_detail::deflatePieces(truncatedPlain))),
                  kv::ERecordsetFormatError);
+}
+
+// The compressed text of persisted data whose one row holds an array of `count` Empty values (one
+// byte each), made piece by piece so the test never holds the inflated bytes itself.
+std::string compressedEmptyArray(std::uint32_t count)
+{
+    kv::testing::PersistedBytes start;
+    start.openWithOneField("V", kv::adVariant).varuint(1).u8(0).array(kv::VT_VARIANT, count);
+    const std::string zeros(1 << 20, '\0');
+    auto crc = crc32_z(0L, reinterpret_cast<const Bytef*>(start.body.data()), start.body.size());
+    for (std::uint32_t left = count; left > 0; left -= std::min<std::uint32_t>(left, zeros.size()))
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(zeros.data()), std::min<std::uint32_t>(left, zeros.size()));
+    const std::string head =
+        kv::testing::PersistedBytes::header(start.body.size() + count, std::uint32_t(crc)) + start.body;
+
+    z_stream z{};
+    // Run-length matches only: as small as the best level for a run of zeros, and quick.
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
+    std::string deflated;
+    char out[1 << 16];
+    auto feed = [&](const char* data, std::size_t size, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            deflated.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0 || z.avail_in != 0);
+    };
+    feed(head.data(), head.size(), Z_NO_FLUSH);
+    for (std::uint32_t left = count; left > 0; left -= std::min<std::uint32_t>(left, zeros.size()))
+        feed(zeros.data(), std::min<std::uint32_t>(left, zeros.size()), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return kv::EscapeNulBytes(std::string(kv::kCompressedRecordsetPrefix) + deflated);
+}
+
+// A few hundred kilobytes that inflate, within the inflation limit, into one array of 250 million
+// Empty values would ask for gigabytes of variants; the text is refused before they are made.
+TEST(RecordsetTransfer, CompressedTextThatWouldBuildGigabytesIsRefused)
+{
+    const std::string text = compressedEmptyArray(250'000'000);
+    EXPECT_LT(text.size(), std::size_t(400) << 10);
+    try {
+        kv::CompressedTextToRecordset(text);
+        ADD_FAILURE() << "the text was read";
+    } catch (const kv::ERecordsetFormatError& e) {
+        EXPECT_EQ(e.Message().rfind("Recordset data is too large to open: ", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(kv::CompressedTextToRecordset(compressedEmptyArray(1000))->RecordCount(), 1);
 }
 
 // The input goes to zlib in pieces of 5120 bytes; sizes around the piece boundary come back whole.

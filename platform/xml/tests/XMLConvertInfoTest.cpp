@@ -1,6 +1,7 @@
 #include "platform/xml/TXMLConvertInfo.h"
 
 #include "platform/db/TKvDB.h"
+#include "platform/db/tests/RecordsetFixtures.h"
 #include "platform/result/TVarResult.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,50 @@ TEST(XMLConvertInfo, RecordsetsTravelAsHexRecordsetText)
     const std::string hex = text.substr(start, text.find("</ERRRECORDSET>") - start);
     EXPECT_EQ(hex, TTalvoRecordset::RecordsetToHexText(*rs));
     EXPECT_FALSE(hex.empty());
+}
+
+// A recordset held by a variant property comes back as a recordset with the same fields and the
+// same rows, each with its batch status and original values.
+TEST(XMLConvertInfo, RecordsetInAVariantPropertyReadsBackAsARecordset)
+{
+    auto rs = testing::makeCustomersWithPendingChanges();
+    const auto rows = testing::snapshot(*rs);
+    ResultXml xml;
+    auto r = result("con datos");
+    r->ErrRecordset = Variant(ObjectRef(rs));
+    auto back = xml.read(xml.write({r}));
+    ASSERT_EQ(back->Count(), 1);
+    RecordsetRef got = VarToRecordsetRef(std::static_pointer_cast<TVarResult>(back->Items[0])->ErrRecordset);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->Fields().Count(), rs->Fields().Count());
+    for (int i = 0; i < rs->Fields().Count(); ++i) {
+        const FieldDef& want = rs->Fields().Item(i).Definition();
+        const FieldDef& have = got->Fields().Item(i).Definition();
+        EXPECT_EQ(have.name, want.name);
+        EXPECT_EQ(have.type, want.type) << want.name;
+        EXPECT_EQ(have.definedSize, want.definedSize) << want.name;
+        EXPECT_EQ(have.attributes, want.attributes) << want.name;
+    }
+    EXPECT_EQ(testing::snapshot(*got), rows);
+}
+
+// Only a whole hex recordset text turns into a recordset: other texts of a variant property, hex
+// digits and a damaged recordset text among them, come back as the texts they were.
+TEST(XMLConvertInfo, OtherTextsOfAVariantPropertyStayTexts)
+{
+    std::string damaged = TTalvoRecordset::RecordsetToHexText(*testing::makeCustomers());
+    damaged.back() = damaged.back() == '0' ? '1' : '0';
+    for (const std::string& text : {std::string("16"), std::string("CAFE"), std::string("4B565253"), damaged,
+                                    std::string("texto <libre>")}) {
+        ResultXml xml;
+        auto r = result("x");
+        r->ErrRecordset = Variant(text);
+        auto back = xml.read(xml.write({r}));
+        ASSERT_EQ(back->Count(), 1) << text;
+        const Variant value = std::static_pointer_cast<TVarResult>(back->Items[0])->ErrRecordset;
+        EXPECT_EQ(value.type(), VT_BSTR) << text;
+        EXPECT_EQ(VarToStr(value), text);
+    }
 }
 
 TEST(XMLConvertInfo, AnObjectPropertyWithoutNestedConverterCannotBeWritten)

@@ -202,6 +202,26 @@ TEST(RecordsetPersistence, VariantValuesKeepTheirTypes)
     }
 }
 
+// Reading keeps every byte's meaning: data read back saves to the very bytes it was read from,
+// arrays of several dimensions (first index fastest) and nested arrays included.
+TEST(RecordsetPersistence, ReopenedDataSavesToTheSameBytes)
+{
+    SafeArray cube(VT_VARIANT, {{0, 2}, {-1, 0}, {5, 6}});
+    for (std::size_t i = 0; i < cube.elementCount(); ++i)
+        cube.putFlat(i, i % 3 == 0 ? VarArrayOf({Variant(int(i)), Variant("n" + std::to_string(i))}) : Variant(int(i)));
+    SafeArray shorts(VT_I2, {{1, 4}});
+    for (std::size_t i = 0; i < shorts.elementCount(); ++i) shorts.putFlat(i, Variant(std::int16_t(-7 * int(i))));
+    auto arrays = Recordset::Create();
+    arrays->Fields().Append("V", adVariant, 0, kNullable);
+    arrays->Open();
+    arrays->LoadRow({Variant(cube)});
+    arrays->LoadRow({Variant(shorts)});
+    for (const RecordsetRef& rs : {hierarchy(), arrays}) {
+        const std::string bytes = rs->SaveToBytes();
+        EXPECT_EQ(Recordset::FromBytes(bytes)->SaveToBytes(), bytes);
+    }
+}
+
 TEST(RecordsetPersistence, ObjectsOtherThanRecordsetsCannotBeSaved)
 {
     struct Other : Object {
