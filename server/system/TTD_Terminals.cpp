@@ -11,6 +11,10 @@ namespace kv::system {
 void TTD_Terminal::AttachSession(TTD_Session* session)
 {
     if (!session) return;
+    if (session->TD_Terminal() != this) {
+        session->SetTD_Terminal(this);   // leaves its former terminal, then comes back here
+        return;
+    }
     for (const auto& entry : sessions_)
         if (entry.second == session) return;
     sessions_.emplace_back(session->ClientDescriptor(), session);

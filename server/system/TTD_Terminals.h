@@ -23,10 +23,11 @@ public:
 
     const std::string Nombre;   // as the client sent it
 
-    // Lists the session under its client descriptor of this moment; none, or a session already
-    // listed, is ignored.
+    // Moves the session here: it leaves the terminal it had (deleted when left empty) and is listed
+    // under its client descriptor of this moment. None, or a session already listed, is ignored.
+    // The session's own terminal is always the one that lists it, so deleting it leaves no entry
+    // behind.
     void AttachSession(TTD_Session* session);
-    void DetachSession(const TTD_Session* session);
     std::size_t SessionCount() const noexcept { return sessions_.size(); }
     TTD_Session* Session(std::size_t index) const noexcept
     {
@@ -35,6 +36,10 @@ public:
     TTD_Terminals* Owner() const noexcept { return owner_; }
 
 private:
+    // Only the session takes itself off the list, when it changes terminal or goes.
+    friend class TTD_Session;
+    void DetachSession(const TTD_Session* session);
+
     TTD_Terminals* owner_;
     std::vector<std::pair<std::string, TTD_Session*>> sessions_;
 };

@@ -133,6 +133,47 @@ TEST_F(SessionTables, MovingASessionToAnotherTerminalLeavesTheFirst)
     EXPECT_EQ(system.TD_Terminals().Count(), 1u);
 }
 
+// A session attached to a second terminal through that terminal moves there as if its own terminal had
+// been changed: the first terminal no longer lists it, and once it is deleted no terminal does.
+TEST_F(SessionTables, AttachingToAnotherTerminalMovesTheSession)
+{
+    TTD_Session& moved = Session(1, "CAJA-1");
+    TTD_Session& stays = Session(2, "CAJA-1");
+    TTD_Session& there = Session(2, "CAJA-2");
+    TTD_Terminal* first = system.TD_Terminals().GetTerminalByName("CAJA-1");
+    TTD_Terminal* second = system.TD_Terminals().GetTerminalByName("CAJA-2");
+
+    second->AttachSession(&moved);
+    EXPECT_EQ(moved.TD_Terminal(), second);
+    ASSERT_EQ(first->SessionCount(), 1u);
+    EXPECT_EQ(first->Session(0), &stays);
+    ASSERT_EQ(second->SessionCount(), 2u);
+    EXPECT_EQ(second->Session(1), &moved);
+
+    system.TD_Sessions().Delete(&moved);
+    ASSERT_EQ(first->SessionCount(), 1u);
+    EXPECT_EQ(first->Session(0), &stays);
+    ASSERT_EQ(second->SessionCount(), 1u);
+    EXPECT_EQ(second->Session(0), &there);
+
+    system.TD_Sessions().Delete(&stays);
+    system.TD_Sessions().Delete(&there);
+    EXPECT_EQ(system.TD_Terminals().Count(), 0u);
+}
+
+// The terminal a session leaves through an attach elsewhere goes when it is left empty.
+TEST_F(SessionTables, AttachingTheLastSessionElsewhereRemovesItsTerminal)
+{
+    TTD_Session& session = Session(1, "CAJA-1");
+    TTD_Terminal& other = system.TD_Terminals().Add("CAJA-2");
+    other.AttachSession(&session);
+    EXPECT_EQ(system.TD_Terminals().GetTerminalByName("CAJA-1"), nullptr);
+    EXPECT_EQ(session.TD_Terminal(), &other);
+
+    system.TD_Sessions().Delete(&session);
+    EXPECT_EQ(system.TD_Terminals().Count(), 0u);
+}
+
 TEST_F(SessionTables, IndexPastTheEndGivesNone)
 {
     Session(1, "CAJA-1");
