@@ -1,8 +1,10 @@
-// An installation's start-up on a large generated installation in SQLite (5,000 users, 2,000
-// companies, 40,000 menu options), against the raw reads it runs (the same readers of the data
-// module, and the module list, with nothing loaded into memory) and the loading alone; its peak
-// memory; and the session table with 100 to 10,000 sessions: adding and removing a session as
-// sign-on and sign-off do, and finding one by its descriptors and by its ids.
+// An installation's start-up on a large generated installation (5,000 users, 2,000 companies,
+// 40,000 menu options), in SQLite and, when the server programs are there, in a throw-away
+// PostgreSQL cluster: against the raw reads of the readers it stands on (run one after the other,
+// nothing loaded into memory) and the loading alone; each read's own time; the peak memory of a
+// start-up and what a started system keeps. Then, on SQLite, the session table with 100 to 10,000
+// sessions: adding and removing a session as sign-on and sign-off do, and finding one by its
+// descriptors and by its ids.
 
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/LargeInstallation.h"
@@ -11,6 +13,7 @@
 #include "platform/sysinfo/SysInfoSource.h"
 #include "platform/sysinfo/tests/FakeSysInfoSource.h"
 #include "runtime/data/connection/Connection.h"
+#include "runtime/data/connection/testing/PgTestCluster.h"
 #include "server/dictionary/TTalvo_DictionaryMtsR.h"
 #include "server/system/Descriptor.h"
 #include "server/system/InstallationModules.h"
@@ -18,16 +21,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <chrono>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,47 +44,74 @@ namespace fs = std::filesystem;
 using kv::system::TTD_Session;
 using kv::system::TTD_System;
 
-constexpr const char* kKey = "BENCH00001";
+constexpr const char* kKey = "BENCH00001";     // SQLite
+constexpr const char* kPgKey = "BENCH00002";   // PostgreSQL
 
-// Every read a start-up runs, through the data module, kept until the reads are done.
+// Every read a start-up runs, through the data module, by name.
+struct NamedRead {
+    const char* name;
+    std::function<void(kv::dictionary::TTalvo_DictionaryMtsR&, kv::Variant&, kv::Variant&)> run;
+};
+
+const std::vector<NamedRead>& StartUpReads()
+{
+    using Module = kv::dictionary::TTalvo_DictionaryMtsR;
+    static const std::vector<NamedRead> reads = {
+        {"GetDomainsInformation", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetDomainsInformation(d, v); }},
+        {"GetServerInformation",
+         [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetServerInformation("", "", "", {}, true, d, v); }},
+        {"GetInformationUsers", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetInformationUsers(d, v); }},
+        {"GetInformationCompanies", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetInformationCompanies(d, v); }},
+        {"GetInformationRoles", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetInformationRoles(d, v); }},
+        {"GetInformationUpdateSources",
+         [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetInformationUpdateSources(d, v); }},
+        {"GetInformationAdmAccess", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetInformationAdmAccess(d, v); }},
+        {"GetProcesses",
+         [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetProcesses(kv::system::InstallationModules(m), d, v); }},
+        {"GetDllFiles", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetDllFiles(d, v); }},
+        {"GetSystemVersion",
+         [](Module& m, kv::Variant& d, kv::Variant& v) {
+             std::string version;
+             m.GetSystemVersion(version, v);
+             d = kv::Variant(version);
+         }},
+    };
+    return reads;
+}
+
+// The reads a start-up runs in place of the companies and roles readers.
+const std::vector<NamedRead>& LoadShapedReads()
+{
+    using Module = kv::dictionary::TTalvo_DictionaryMtsR;
+    static const std::vector<NamedRead> reads = {
+        {"GetCompaniesToLoad", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetCompaniesToLoad(d, v); }},
+        {"GetRolesToLoad", [](Module& m, kv::Variant& d, kv::Variant& v) { m.GetRolesToLoad(d, v); }},
+    };
+    return reads;
+}
+
+// Every read a start-up runs, one after the other, kept until the reads are done.
 std::vector<kv::Variant> RawReads(kv::dictionary::TTalvo_DictionaryMtsR& m)
 {
-    std::vector<kv::Variant> data(10);
-    kv::Variant value;
-    std::string version;
-    m.GetDomainsInformation(data[0], value);
-    kv::CheckVResult(value);
-    m.GetServerInformation("", "", "", {}, true, data[1], value);
-    kv::CheckVResult(value);
-    m.GetInformationUsers(data[2], value);
-    kv::CheckVResult(value);
-    m.GetInformationCompanies(data[3], value);
-    kv::CheckVResult(value);
-    m.GetInformationRoles(data[4], value);
-    kv::CheckVResult(value);
-    m.GetInformationUpdateSources(data[5], value);
-    kv::CheckVResult(value);
-    m.GetInformationAdmAccess(data[6], value);
-    kv::CheckVResult(value);
-    m.GetProcesses(kv::system::InstallationModules(m), data[7], value);
-    kv::CheckVResult(value);
-    m.GetDllFiles(data[8], value);
-    kv::CheckVResult(value);
-    m.GetSystemVersion(version, value);
-    kv::CheckVResult(value);
+    std::vector<kv::Variant> data;
+    for (const NamedRead& read : StartUpReads()) {
+        kv::Variant value;
+        read.run(m, data.emplace_back(), value);
+        kv::CheckVResult(value);
+    }
     return data;
 }
 
-void BM_RawReads(benchmark::State& state)
+void BM_RawReads(benchmark::State& state, const char* key)
 {
-    kv::dictionary::TTalvo_DictionaryMtsR module(kKey);
+    kv::dictionary::TTalvo_DictionaryMtsR module(key);
     for (auto _ : state) benchmark::DoNotOptimize(RawReads(module));
 }
 
 // Only the loading: the recordsets read once beforehand, loaded into a fresh dictionary each time.
-void BM_LoadOnly(benchmark::State& state)
+void BM_LoadOnly(benchmark::State& state, const char* key)
 {
-    kv::dictionary::TTalvo_DictionaryMtsR module(kKey);
+    kv::dictionary::TTalvo_DictionaryMtsR module(key);
     const std::vector<kv::Variant> data = RawReads(module);
     const auto rows = [&](std::size_t i) { return kv::VarToRecordsetRef(data[i]); };
     for (auto _ : state) {
@@ -93,10 +127,10 @@ void BM_LoadOnly(benchmark::State& state)
     }
 }
 
-void BM_StartUp(benchmark::State& state)
+void BM_StartUp(benchmark::State& state, const char* key)
 {
     for (auto _ : state) {
-        TTD_System system(kKey);
+        TTD_System system(key);
         system.StartUp();
         benchmark::DoNotOptimize(system.TD_Dictionary().TD_Processes().Count());
     }
@@ -178,7 +212,16 @@ void BM_LookupByIds(benchmark::State& state)
     }
 }
 
-void BuildInstallation(const fs::path& folder, const fs::path& dictionary)
+// The generated installation's rows, loaded into an open, empty database.
+void LoadInstallation(kv::Connection& database)
+{
+    kv::demo::LargeInstallationSize size;   // 5,000 users, 2,000 companies, 40,000 menu options
+    const kv::demo::PasswordCipher cipher = kv::demo::CipherWithKey(fs::path(KV_DEMO_KEYS) / "dictionary-public.pem");
+    kv::demo::BuildDictionaryWith(database, [&](kv::Connection& c) { kv::demo::LoadLargeInstallation(c, size, cipher); });
+}
+
+// The dictionary key, the system folder and the SQLite installation.
+void BuildSqliteInstallation(const fs::path& folder, const fs::path& dictionary)
 {
     const fs::path keys = fs::path(KV_DEMO_KEYS);
     const fs::path common = kv::sysinfo::CommonDataFolder() / "Keys";
@@ -189,49 +232,87 @@ void BuildInstallation(const fs::path& folder, const fs::path& dictionary)
 
     kv::Connection build(kv::DatabaseType::SQLITE, "Data Source=" + dictionary.string());
     build.Open();
-    kv::demo::LargeInstallationSize size;   // 5,000 users, 2,000 companies, 40,000 menu options
-    const kv::demo::PasswordCipher cipher = kv::demo::CipherWithKey(keys / "dictionary-public.pem");
-    kv::demo::BuildDictionaryWith(build, [&](kv::Connection& c) { kv::demo::LoadLargeInstallation(c, size, cipher); });
+    LoadInstallation(build);
     build.Close();
 }
 
-// The resident set (current) and its high-water mark, in MiB.
-double ResidentMiB()
+// The same installation in a fresh database of the throw-away cluster; answers the server record's
+// dictionary fields, or nothing (saying why) when the server programs are missing.
+std::optional<std::string> BuildPostgreSqlInstallation()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Peak and retained memory of the raw reads, then of a start-up, each measured from a fresh high-
-// water mark (the reads go first: a start-up's peak can only be measured above theirs).
-void ReportMemory()
-{
-    const double before = ResidentMiB();
-    double readsPeak = 0, startUpPeak = 0, retained = 0;
-    {
-        kv::dictionary::TTalvo_DictionaryMtsR module(kKey);
-        auto data = RawReads(module);
-        readsPeak = PeakMiB() - before;
+    kv::testing::PgTestCluster* cluster = kv::testing::PgTestCluster::shared();
+    if (!cluster) {
+        std::cout << "PostgreSQL skipped: " << kv::testing::PgTestCluster::skipReason() << "\n";
+        return std::nullopt;
     }
-    const double settled = ResidentMiB();
+    const std::string database = cluster->createDatabase();
+    kv::Connection build(kv::DatabaseType::PGSQL, cluster->connectionString(database));
+    build.setCommandTimeout(0);
+    build.Open();
+    LoadInstallation(build);
+    build.Close();
+    return "DictionaryServer=<S>" + cluster->socketFolder().string() + "," + std::to_string(cluster->port()) +
+           "\r\nDictionaryName=<S>" + database + "\r\nDictionaryUserName=<S>" + cluster->user() +
+           "\r\nDictionaryTypeDB=<S>PGSQL\r\n";
+}
+
+// The resident set, and its high-water mark since the last ResetPeak, in MiB.
+double StatusMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024.0;   // kB
+    return 0;
+}
+double ResidentMiB() { return StatusMiB("VmRSS:"); }
+double PeakMiB() { return StatusMiB("VmHWM:"); }
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A start-up's peak and what the started system keeps, then the raw reads' peak, each from a fresh
+// high-water mark. Memory freed on the way is handed back first (malloc_trim), so "keeps" is the
+// system's own and not what the allocator holds on to for later.
+void ReportMemory(const char* key, const char* label)
+{
+    malloc_trim(0);
+    const double before = ResidentMiB();
+    double startUpPeak = 0, kept = 0, readsPeak = 0;
     {
-        TTD_System system(kKey);
+        ResetPeak();
+        TTD_System system(key);
         system.StartUp();
         startUpPeak = PeakMiB() - before;
-        retained = ResidentMiB() - settled;
+        malloc_trim(0);
+        kept = ResidentMiB() - before;
     }
-    std::cout << std::fixed << std::setprecision(1) << "memory above the process's start (MiB): raw reads peak "
-              << readsPeak << ", start-up peak " << startUpPeak << " (at most; the reads' peak may hide part),"
-              << " a started system keeps " << retained << "\n";
+    malloc_trim(0);
+    {
+        const double settled = ResidentMiB();
+        ResetPeak();
+        kv::dictionary::TTalvo_DictionaryMtsR module(key);
+        auto data = RawReads(module);
+        readsPeak = PeakMiB() - settled;
+    }
+    malloc_trim(0);
+    std::cout << std::fixed << std::setprecision(1) << label << " memory (MiB above the process before): start-up peak "
+              << startUpPeak << ", a started system keeps " << kept << "; raw reads peak " << readsPeak << "\n";
+}
+
+// Each read's time on its own, once (the one-off figures that say which read bounds a start-up).
+void ReportReadTimes(const char* key, const char* label)
+{
+    kv::dictionary::TTalvo_DictionaryMtsR module(key);
+    std::cout << label << " read times (ms):";
+    std::vector<NamedRead> reads = StartUpReads();
+    reads.insert(reads.end(), LoadShapedReads().begin(), LoadShapedReads().end());
+    for (const NamedRead& read : reads) {
+        kv::Variant data, value;
+        const auto start = std::chrono::steady_clock::now();
+        read.run(module, data, value);
+        kv::CheckVResult(value);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::cout << " " << read.name << " " << std::fixed << std::setprecision(1) << took.count();
+    }
+    std::cout << "\n";
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -244,6 +325,35 @@ public:
     std::map<std::string, double> times;
 };
 
+void RegisterStartUpBenchmarks(const char* key, const std::string& label)
+{
+    benchmark::RegisterBenchmark(("RawReads/" + label).c_str(), BM_RawReads, key)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadOnly/" + label).c_str(), BM_LoadOnly, key)->Unit(benchmark::kMillisecond);
+    // One run each, as a server meets a start-up: nothing warmed up by the run before.
+    benchmark::RegisterBenchmark(("StartUp/" + label).c_str(), BM_StartUp, key)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void ReportRatios(RatioReporter& reporter, const std::string& label)
+{
+    const double reads = reporter.times["RawReads/" + label + "/iterations:3"];
+    const double startUp = reporter.times["StartUp/" + label + "/iterations:1/repeats:3_median"];
+    if (reads > 0 && startUp > 0)
+        std::cout << std::fixed << std::setprecision(2) << label << " start-up (median of 3) / raw reads: " << startUp
+                  << " ms vs " << reads << " ms: " << startUp / reads << "x (loading alone: "
+                  << reporter.times["LoadOnly/" + label] << " ms)\n";
+}
+
+std::string ServerRecord(const char* key, const std::string& folder, const std::string& dictionaryFields)
+{
+    return std::string("HlNumber=") + key + "\r\nServerVersion=<S>9.10.000\r\nServerSystemDir=<S>" + folder +
+           "/Sistema/\r\nCountryCustomization=<S>CL\r\n" + dictionaryFields;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -255,17 +365,23 @@ int main(int argc, char** argv)
     {
         kv::sysinfo::testing::FakeSysInfoSource source;
         kv::sysinfo::ScopedSysInfoSource seam(source);
-        const fs::path dictionary = fs::path(folder) / "Diccionario.sqlite";
-        BuildInstallation(folder, dictionary);
-        source.set(std::string("server ") + kKey + " 0",
-                   std::string("HlNumber=") + kKey + "\r\nServerVersion=<S>9.10.000\r\nServerSystemDir=<S>" + folder +
-                       "/Sistema/\r\nCountryCustomization=<S>CL\r\nDictionaryName=<S>" + dictionary.string() +
-                       "\r\nDictionaryTypeDB=<S>SQLITE\r\n");
         try {
-            ReportMemory();
-            benchmark::RegisterBenchmark("RawReads", BM_RawReads)->Iterations(3)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("LoadOnly", BM_LoadOnly)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+            const fs::path dictionary = fs::path(folder) / "Diccionario.sqlite";
+            BuildSqliteInstallation(folder, dictionary);
+            source.set(std::string("server ") + kKey + " 0",
+                       ServerRecord(kKey, folder, "DictionaryName=<S>" + dictionary.string() +
+                                                      "\r\nDictionaryTypeDB=<S>SQLITE\r\n"));
+            const std::optional<std::string> pg = BuildPostgreSqlInstallation();
+            if (pg) source.set(std::string("server ") + kPgKey + " 0", ServerRecord(kPgKey, folder, *pg));
+
+            ReportMemory(kKey, "SQLite");
+            ReportReadTimes(kKey, "SQLite");
+            if (pg) {
+                ReportMemory(kPgKey, "PostgreSQL");
+                ReportReadTimes(kPgKey, "PostgreSQL");
+            }
+            RegisterStartUpBenchmarks(kKey, "SQLite");
+            if (pg) RegisterStartUpBenchmarks(kPgKey, "PostgreSQL");
             for (auto* b : {benchmark::RegisterBenchmark("SessionAddRemove", BM_SessionAddRemove),
                             benchmark::RegisterBenchmark("LookupByDescriptors", BM_LookupByDescriptors),
                             benchmark::RegisterBenchmark("LookupByIds", BM_LookupByIds)})
@@ -274,11 +390,9 @@ int main(int argc, char** argv)
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             benchmark::Shutdown();
-            const double reads = reporter.times["RawReads"], startUp = reporter.times["StartUp"];
-            if (reads > 0 && startUp > 0)
-                std::cout << std::fixed << std::setprecision(2) << "\nstart-up / raw reads: " << startUp << " ms vs "
-                          << reads << " ms: " << startUp / reads << "x (loading alone: "
-                          << reporter.times["LoadOnly"] << " ms)\n";
+            std::cout << "\n";
+            ReportRatios(reporter, "SQLite");
+            if (pg) ReportRatios(reporter, "PostgreSQL");
         } catch (const std::exception& e) {
             std::cerr << "bench_system: " << e.what() << "\n";
             status = 1;

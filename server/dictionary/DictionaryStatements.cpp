@@ -52,6 +52,19 @@ const char* const kProcessesHead =
 
 const char* const kSystemVersion = "Select * From DatoFijo";
 
+// The numbers are aggregated per role before the join, so every role is one row whatever the size
+// of its menu; their order inside the list carries no meaning (the load only sets bits).
+#define KV_ROLES_TO_LOAD(AGGREGATE)                                                                              \
+    "Select R.IDRol, R.NombreRol, R.AccesoTotal, R.BuscarMaximo, R.CantRegistroBuscar, "                         \
+    "R.CantRegistroMultidimensional, R.TamanioReporte, R.IdDominioCuenta, A.NumerosAtributo From Rol R "          \
+    "Left Join (Select RA.IDRol, " AGGREGATE " As NumerosAtributo From RolAtributo RA Join AtributoMenu AM "      \
+    "On (AM.IDAtributo = RA.IDAtributo and AM.IDOpcionMenu = RA.IDOpcionMenu) Group by RA.IDRol) A "              \
+    "On (R.IDRol = A.IDRol) Order by R.IDRol"
+const char* const kRolesToLoad = KV_ROLES_TO_LOAD("STRING_AGG(CAST(AM.NumeroAtributo AS varchar(max)), ',')");
+const char* const kRolesToLoadPostgreSql = KV_ROLES_TO_LOAD("string_agg(CAST(AM.NumeroAtributo AS text), ',')");
+const char* const kRolesToLoadSqlite = KV_ROLES_TO_LOAD("group_concat(AM.NumeroAtributo, ',')");
+#undef KV_ROLES_TO_LOAD
+
 const DllFileSelect kDllFileSelects[7] = {
     {"L", "N.NombreCompLogico", "NOMBRECOMPONENTELOGICO N", "O.IDObjetoNegocio = N.IDObjetoNegocioL"},
     {"E", "N.NombreCompLogico", "NOMBRECOMPONENTELOGICO N", "O.IDObjetoNegocio = N.IDObjetoNegocioE"},
@@ -62,6 +75,22 @@ const DllFileSelect kDllFileSelects[7] = {
     {"RP", "RL.ReporteLogico", "REPORTELOGICO RL", "RL.IDObjetoNegocio = O.IDObjetoNegocio"},
 };
 const char* const kDllFilesOrder = " ORDER BY NombreCompLogico, TipoObjetoNegocio, DllName";
+
+std::string DllFiles(bool newSchema)
+{
+    std::string sql;
+    for (const DllFileSelect& s : kDllFileSelects) {
+        if (!sql.empty()) sql += " UNION ";
+        sql += std::string("SELECT   ") + s.nameColumn + " AS NombreCompLogico , '" + s.kind +
+               "' AS TipoObjetoNegocio, O.DllName AS DllName ,";
+        if (newSchema)
+            sql += std::string("C.ClassGuid, C.ProgId  FROM ") + s.table + ", OBJETONEGOCIO O, COMPONENTECOMPLUS C  WHERE " +
+                   s.join + " and O.IdComponenteComPlus = C.IdComponenteComPlus";
+        else
+            sql += std::string("O.ClassGuid, O.ProgId  FROM ") + s.table + ", OBJETONEGOCIO O  WHERE " + s.join;
+    }
+    return sql + kDllFilesOrder;
+}
 
 // ---- Sign-on and labels -----------------------------------------------------------------------
 

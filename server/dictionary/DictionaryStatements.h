@@ -1,7 +1,10 @@
 #pragma once
 // The statement texts of the dictionary readers, in the SQL Server dialect, as plain data
 // (DictionaryStatements.cpp). A "?" stands where a caller's text is bound; the pieces that end in
-// "Head" are completed by the reader. Private to this folder.
+// "Head" are completed by the reader. Private to this folder, and to the schema tests that run every
+// statement against the dictionary schema.
+
+#include <string>
 
 namespace kv::dictionary::statements {
 
@@ -23,6 +26,12 @@ extern const char* const kAdmAccess;
 extern const char* const kProcessesHead;         // + module list
 extern const char* const kSystemVersion;
 
+// The roles shaped for the dictionary load: one row a role with its process numbers aggregated in
+// NumerosAtributo. SQL Server's text, and the texts PostgreSQL and SQLite run in its place.
+extern const char* const kRolesToLoad;
+extern const char* const kRolesToLoadPostgreSql;
+extern const char* const kRolesToLoadSqlite;
+
 // The seven selects of the business-object files: kind, the table that names it, the join.
 struct DllFileSelect {
     const char* kind;
@@ -32,6 +41,8 @@ struct DllFileSelect {
 };
 extern const DllFileSelect kDllFileSelects[7];
 extern const char* const kDllFilesOrder;
+// The seven selects joined by UNION and ordered; the new schema finds the class in COMPONENTECOMPLUS.
+std::string DllFiles(bool newSchema);
 
 // Sign-on and labels.
 extern const char* const kRolesByUserHead;       // + user id + " and Permiso.IdEmpresa=" + company id

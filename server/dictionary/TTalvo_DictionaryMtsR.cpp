@@ -35,9 +35,10 @@ int IsolationIndex(IsolationLevelEnum level)
     throw EInvalidArgument("Nivel de aislamiento desconocido: " + std::to_string(static_cast<int>(level)));
 }
 
-// SQL Server sets the isolation level with a statement the dialect pass does not know; PostgreSQL
-// takes it for the session, SQLite only knows whether a reader may see uncommitted rows.
-void RegisterIsolationAlternatives()
+// Statements the dialect pass cannot adapt. SQL Server sets the isolation level with a statement
+// the pass does not know; PostgreSQL takes it for the session, SQLite only knows whether a reader
+// may see uncommitted rows. Each backend names its text aggregate differently.
+void RegisterDialectAlternatives()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -47,6 +48,7 @@ void RegisterIsolationAlternatives()
                 st::kIsolationLevel[i],
                 {std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + pg[i],
                  i == 0 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0"});
+        kv::sql::DialectAlternatives::Register(st::kRolesToLoad, {st::kRolesToLoadPostgreSql, st::kRolesToLoadSqlite});
     });
 }
 
@@ -76,7 +78,7 @@ std::string Fill(std::string_view statement, std::initializer_list<std::string> 
 
 TTalvo_DictionaryMtsR::TTalvo_DictionaryMtsR(const std::string& key) : connection_("AdoConnDiccio")
 {
-    RegisterIsolationAlternatives();
+    RegisterDialectAlternatives();
     connection_.setDefaultStrConnection(false);
     connection_.setIsShape(false);
     command_.setActiveConnection(&connection_.Connection());

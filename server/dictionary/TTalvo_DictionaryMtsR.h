@@ -14,7 +14,8 @@
 // CountRecords and ValidateUserPassWordEx raise.
 //
 // Every read closes the connection and opens it again with the connection string as the shared
-// properties hold it at that moment. One caller at a time; nothing is locked.
+// properties hold it at that moment. One caller at a time; nothing is locked. Several modules may
+// read at once, each used on one thread.
 
 #include "platform/ado/TCommandBR.h"
 #include "platform/ado/TDBConnectionBR.h"
@@ -109,6 +110,16 @@ public:
     void GetProcesses(const std::string& Modules, Variant& Data, Variant& Value);
     void GetDllFiles(Variant& Data, Variant& Value);
     void GetSystemVersion(std::string& Version, Variant& Value);
+
+    // ---- Readers shaped for the dictionary load ------------------------------------------------
+    // The rows of GetInformationCompanies with ClaveBD as the dictionary stores it (enciphered): the
+    // load deciphers a company's password when the company is first used. Fails as
+    // GetInformationCompanies does, under its method name.
+    void GetCompaniesToLoad(Variant& Data, Variant& Value);
+    // The roles of GetInformationRoles one row a role, ordered by IDRol: its columns but
+    // NumeroAtributo, and NumerosAtributo, the role's process numbers joined by "," in no fixed
+    // order (Null for a role without any). Fails as GetInformationRoles does, under its method name.
+    void GetRolesToLoad(Variant& Data, Variant& Value);
 
     // ---- Sign-on readers -----------------------------------------------------------------------
     void GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data, Variant& Value);

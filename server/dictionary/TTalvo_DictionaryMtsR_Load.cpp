@@ -17,22 +17,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kServerFilterColumns = {"NombreServer", "DireccionIP", "DBMS",
                                                                   "ComponentesMTS"};
 
-std::string DllFilesStatement(bool newSchema)
-{
-    std::string sql;
-    for (const st::DllFileSelect& s : st::kDllFileSelects) {
-        if (!sql.empty()) sql += " UNION ";
-        sql += std::string("SELECT   ") + s.nameColumn + " AS NombreCompLogico , '" + s.kind +
-               "' AS TipoObjetoNegocio, O.DllName AS DllName ,";
-        if (newSchema)
-            sql += std::string("C.ClassGuid, C.ProgId  FROM ") + s.table + ", OBJETONEGOCIO O, COMPONENTECOMPLUS C  WHERE " +
-                   s.join + " and O.IdComponenteComPlus = C.IdComponenteComPlus";
-        else
-            sql += std::string("O.ClassGuid, O.ProgId  FROM ") + s.table + ", OBJETONEGOCIO O  WHERE " + s.join;
-    }
-    return sql + st::kDllFilesOrder;
-}
-
 // ClaveBD travels enciphered in the dictionary; the loaded companies hold it in clear text.
 void DecipherCompanyPasswords(Recordset& companies)
 {
@@ -105,6 +89,22 @@ void TTalvo_DictionaryMtsR::GetInformationRoles(Variant& Data, Variant& Value)
     });
 }
 
+void TTalvo_DictionaryMtsR::GetCompaniesToLoad(Variant& Data, Variant& Value)
+{
+    Read("GetInformationCompanies", {}, Value, [&] {
+        statement_ = st::kCompanies;
+        Data = OpenRecordset(statement_, adXactReadUncommitted, true, false);
+    });
+}
+
+void TTalvo_DictionaryMtsR::GetRolesToLoad(Variant& Data, Variant& Value)
+{
+    Read("GetInformationRoles", {}, Value, [&] {
+        statement_ = st::kRolesToLoad;
+        Data = OpenRecordset(statement_, adXactReadUncommitted, false, false);
+    });
+}
+
 void TTalvo_DictionaryMtsR::GetInformationUpdateSources(Variant& Data, Variant& Value)
 {
     Read("GetInformationUpdateSources", {}, Value, [&] {
@@ -134,7 +134,7 @@ void TTalvo_DictionaryMtsR::GetProcesses(const std::string& Modules, Variant& Da
 void TTalvo_DictionaryMtsR::GetDllFiles(Variant& Data, Variant& Value)
 {
     Read("GetDllFiles", {}, Value, [&] {
-        statement_ = DllFilesStatement(IsNewDictionarySchema());
+        statement_ = st::DllFiles(IsNewDictionarySchema());
         Reconnect(false, nullptr);
         Data = Execute(statement_, {});
     });

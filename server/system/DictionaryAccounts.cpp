@@ -1,6 +1,7 @@
 #include "server/system/DictionaryAccounts.h"
 
 #include "platform/db/TKvDB.h"
+#include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/text/Text.h"
 
 #include <algorithm>
@@ -82,12 +83,38 @@ bool TTD_Company::HasUser(std::int32_t idUser) const
     return std::any_of(users_.begin(), users_.end(), [&](const TTD_User* u) { return u->IdUser == idUser; });
 }
 
+std::string TTD_Company::ClaveBD() const
+{
+    std::lock_guard lock(passwordMutex_);
+    if (passwordEnciphered_) {
+        // A failure keeps the cipher, so the next ask raises the same error.
+        password_ = sysinfo::TSPStringConnection::DecryptConnectionStream(password_);
+        passwordEnciphered_ = false;
+    }
+    return password_;
+}
+
+void TTD_Company::SetClaveBD(std::string clear)
+{
+    std::lock_guard lock(passwordMutex_);
+    password_ = std::move(clear);
+    passwordEnciphered_ = false;
+}
+
+void TTD_Company::SetEncipheredClaveBD(std::string cipher)
+{
+    std::lock_guard lock(passwordMutex_);
+    passwordEnciphered_ = !cipher.empty();
+    password_ = std::move(cipher);
+}
+
 void TTD_Company::GetStrConnections(std::string& plain, std::string& shaped) const
 {
     if (TipoBD != "MSSQL") return;
     const std::string server = TD_Server ? TD_Server->NombreServer : std::string();
-    plain = TKvDB::BuildConnectionString(server, UsuarioBD, ClaveBD, NombreBD, false, false);
-    shaped = TKvDB::BuildConnectionString(server, UsuarioBD, ClaveBD, NombreBD, false, true);
+    const std::string password = ClaveBD();
+    plain = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, false);
+    shaped = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, true);
 }
 
 TTD_Company* TTD_Companies::FindById(std::int32_t id) const

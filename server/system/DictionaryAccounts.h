@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +78,20 @@ public:
     std::string NombreEmpresa;
     bool Habilitada = false;
     std::string NombreBD, TipoBD, UsuarioBD;
-    std::string ClaveBD;   // in clear: never log it
     std::string ServerOLAP, BaseOLAP, TipoBaseOLAP;   // not loaded; stay empty
     TTD_Server* TD_Server = nullptr;
+
+    TTD_Company() = default;
+    TTD_Company(const TTD_Company&) = delete;
+    TTD_Company& operator=(const TTD_Company&) = delete;
+
+    // The database password in clear (never log it). One kept enciphered is deciphered on the first
+    // ask and kept from then on; a password that cannot be deciphered raises the deciphering error
+    // on every ask, and only for this company. Safe to ask from several threads at once.
+    std::string ClaveBD() const;
+    void SetClaveBD(std::string clear);
+    // The password as the dictionary stores it; empty stays empty.
+    void SetEncipheredClaveBD(std::string cipher);
 
     // Lists the user once; none, or a user already listed, is ignored.
     void AddUser(TTD_User* user);
@@ -87,11 +99,15 @@ public:
     const std::vector<TTD_User*>& Users() const noexcept { return users_; }
 
     // The plain and the data-shaped connection strings of the company's database, only when TipoBD
-    // is exactly "MSSQL"; for any other type both texts are left as they are. They hold the password.
+    // is exactly "MSSQL"; for any other type both texts are left as they are. They hold the password,
+    // and raise as ClaveBD does.
     void GetStrConnections(std::string& plain, std::string& shaped) const;
 
 private:
     std::vector<TTD_User*> users_;
+    mutable std::mutex passwordMutex_;
+    mutable std::string password_;
+    mutable bool passwordEnciphered_ = false;
 };
 
 class TTD_Companies : public OwnedItems<TTD_Company> {

@@ -5,12 +5,19 @@
 #include "server/system/Descriptor.h"
 #include "server/system/RecordsetColumns.h"
 
+#include "runtime/core/Exceptions.h"
+#include "runtime/text/Text.h"
+
+#include <charconv>
 #include <unordered_map>
 #include <vector>
 
 namespace kv::system {
 
 namespace {
+
+// The roles column of the load-shaped reader (TTalvo_DictionaryMtsR::GetRolesToLoad).
+constexpr const char* kJoinedActions = "NumerosAtributo";
 
 // The domains by id, for the loaders that hand rows to their domain (the first domain of an id).
 std::unordered_map<std::int32_t, TTD_Domain*> DomainsById(const TTD_Domains& domains)
@@ -59,16 +66,36 @@ void LoadUsers(Recordset& rows, const std::unordered_map<std::int32_t, TTD_Domai
     });
 }
 
+// Sets the bit of every number of a list joined by "," (blanks around a number allowed).
+void SetAccessBits(std::string_view numbers, AccessBitmaps& access)
+{
+    while (!numbers.empty()) {
+        const std::size_t comma = numbers.find(',');
+        const std::string token = text::trim(numbers.substr(0, comma));
+        std::int32_t action = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), action);
+        if (token.empty() || error != std::errc() || end != token.data() + token.size())
+            throw EConvertError("'" + token + "' is not a valid integer value");
+        SetAccessBit(action, access);
+        if (comma == std::string_view::npos) break;
+        numbers.remove_prefix(comma + 1);
+    }
+}
+
 // Each domain's rows come ordered by role id: consecutive rows of one role id make one role, each
 // row adding the bit of its process number (none for a null number or a role with total access).
+// The rows may instead come one a role, its numbers joined in NumerosAtributo: the role comes out
+// the same, since a bit set twice is set once.
 void LoadRoles(Recordset& rows, const std::unordered_map<std::int32_t, TTD_Domain*>& domains)
 {
     const RecordsetColumns c(rows);
     if (rows.State() != adStateOpen || rows.RecordCount() == 0) return;
+    const bool joined = rows.Fields().IndexOf(kJoinedActions) >= 0;
     const int id = c.Require("idRol"), name = c.Require("NombreRol"), total = c.Require("AccesoTotal"),
               finder = c.Require("BuscarMaximo"), multidim = c.Require("CantRegistroMultidimensional"),
               records = c.Require("CantRegistroBuscar"), report = c.Require("TamanioReporte"),
-              domainColumn = c.Require("IdDominioCuenta"), action = c.Require("NumeroAtributo");
+              domainColumn = c.Require("IdDominioCuenta"),
+              action = c.Require(joined ? kJoinedActions : "NumeroAtributo");
     std::unordered_map<TTD_Domain*, TTD_Rol*> current;
     ForEachRow(rows, [&] {
         if (c.IsNull(domainColumn)) return;
@@ -86,12 +113,16 @@ void LoadRoles(Recordset& rows, const std::unordered_map<std::int32_t, TTD_Domai
             role->TamanioReporte = c.Int(report);
             role->IdDominioCuenta = c.Int(domainColumn);
         }
-        if (!role->AccesoTotal && !c.IsNull(action)) SetAccessBit(c.Int(action), role->Access);
+        if (role->AccesoTotal || c.IsNull(action)) return;
+        if (joined)
+            SetAccessBits(c.Text(action), role->Access);
+        else
+            SetAccessBit(c.Int(action), role->Access);
     });
 }
 
 void LoadCompanies(Recordset& rows, const std::unordered_map<std::int32_t, TTD_Domain*>& domains,
-                   const TTD_Servers& servers)
+                   const TTD_Servers& servers, CompanyPasswords passwords)
 {
     const RecordsetColumns c(rows);
     if (rows.State() != adStateOpen || rows.RecordCount() == 0) return;
@@ -110,7 +141,10 @@ void LoadCompanies(Recordset& rows, const std::unordered_map<std::int32_t, TTD_D
         company.NombreBD = c.Text(database);
         company.TipoBD = c.Text(type);
         company.UsuarioBD = c.Text(user);
-        company.ClaveBD = c.Text(password);
+        if (passwords == CompanyPasswords::Enciphered)
+            company.SetEncipheredClaveBD(c.Text(password));
+        else
+            company.SetClaveBD(c.Text(password));
         company.Habilitada = c.Flag(enabled);
         company.TD_Server = servers.FindByName(c.Text(server));
         if (RecordsetRef users = c.Chapter(permissions)) {
@@ -204,12 +238,13 @@ void TTD_Dictionary::LoadUpdateSources(Recordset& rows)
 
 // The recordsets are read once each, every row handed to its domain, which gives each domain the
 // rows that filtering the recordset by its id would give, in the same order.
-void TTD_Dictionary::LoadDomainObjects(Recordset& roles, Recordset& users, Recordset& companies)
+void TTD_Dictionary::LoadDomainObjects(Recordset& roles, Recordset& users, Recordset& companies,
+                                       CompanyPasswords passwords)
 {
     const auto domains = DomainsById(domains_);
     LoadUsers(users, domains, generalAdmUsers_);
     LoadRoles(roles, domains);
-    LoadCompanies(companies, domains, servers_);
+    LoadCompanies(companies, domains, servers_, passwords);
 }
 
 void TTD_Dictionary::LoadProcesses(Recordset* rows)

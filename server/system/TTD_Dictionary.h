@@ -11,6 +11,9 @@
 
 namespace kv::system {
 
+// How the companies recordset holds ClaveBD.
+enum class CompanyPasswords { Clear, Enciphered };
+
 class TTD_Dictionary {
 public:
     TTD_Dictionary() = default;
@@ -40,8 +43,11 @@ public:
     void LoadServers(Recordset& servers);
     void LoadUpdateSources(Recordset& sources);
     // Per domain its users, roles and companies (data-shaped, child rsCompanies), then the general
-    // administrators. The roles come ordered by role id and process number.
-    void LoadDomainObjects(Recordset& roles, Recordset& users, Recordset& companies);
+    // administrators. The roles come ordered by role id, either one row a process number
+    // (NumeroAtributo) or one row a role with its numbers joined by "," (NumerosAtributo). The
+    // companies' ClaveBD comes in clear or, from the start-up's own read, enciphered.
+    void LoadDomainObjects(Recordset& roles, Recordset& users, Recordset& companies,
+                           CompanyPasswords passwords = CompanyPasswords::Clear);
     // Each may be none.
     void LoadProcesses(Recordset* processes);
     void LoadAdministratorAccesses(Recordset* accesses);

@@ -7,7 +7,9 @@
 #include "runtime/text/Text.h"
 #include "server/dictionary/TTalvo_DictionaryMtsR.h"
 #include "server/system/InstallationModules.h"
+#include "server/system/StartUpReads.h"
 
+#include <utility>
 #include <vector>
 
 namespace kv::system {
@@ -28,52 +30,45 @@ void TTD_System::StartUp()
     LogFile().WriteLog(ltStart, P);
     if (!fIDictionaryR_) fIDictionaryR_ = std::make_unique<dictionary::TTalvo_DictionaryMtsR>(hlNumber_);
     serverName_ = computerNameSource().computerName().substr(0, kServerNameLength);
+    // A second start-up reloads: the items the sessions point at go, so the sessions are linked
+    // again afterwards, as a refresh does.
+    const bool reload = std::exchange(loaded_, false);
+    if (reload) {
+        sessions_.ClearDictionaryLinks();
+        dictionary_.Clear();
+    }
 
-    dictionary::TTalvo_DictionaryMtsR& module = *fIDictionaryR_;
-    Variant domains, servers, users, companies, roles, sources, accesses, dllFiles, value;
-    std::string version;
-    // Each reader reports its failure in `value`; CheckVResult turns it into the error that ends
-    // the start-up.
-    const auto read = [&](const char* reader, const auto& body) {
-        LogFile().WriteAudit(P + " - fIDictionaryR." + reader);
-        body();
-        CheckVResult(value);
-    };
-    read("GetDomainsInformation", [&] { module.GetDomainsInformation(domains, value); });
-    read("GetServerInformation", [&] { module.GetServerInformation("", "", "", {}, true, servers, value); });
-    read("GetInformationUsers", [&] { module.GetInformationUsers(users, value); });
-    read("GetInformationCompanies", [&] { module.GetInformationCompanies(companies, value); });
-    read("GetInformationRoles", [&] { module.GetInformationRoles(roles, value); });
-    read("GetInformationUpdateSources", [&] { module.GetInformationUpdateSources(sources, value); });
-    read("GetInformationAdmAccess", [&] { module.GetInformationAdmAccess(accesses, value); });
-    const RecordsetRef processes = DoStartUpProcesses();
-    read("GetDllFiles", [&] { module.GetDllFiles(dllFiles, value); });
-    read("GetSystemVersion", [&] { module.GetSystemVersion(version, value); });
+    // The processes are read through the system's own data module while the other reads run.
+    StartUpReads reads(hlNumber_);
+    RecordsetRef processes;
+    reads.Run([&] { processes = DoStartUpProcesses(); });
+    reads.Check(P);
 
-    systemVersion_ = version;
+    systemVersion_ = reads.Version;
     const auto server = sysinfo::TKvSysInfoGateWay::SysServerNewInstance(hlNumber_);
     systemDir_ = server->ServerSystemDir();
-    LoadDictionary(domains, servers, sources, users, roles, companies, processes, accesses, dllFiles);
+    loaded_ = true;
+    LoadDictionary(reads, processes);
     countryCode_ = GetCountryCode(server->CountryCustomization());
+    if (reload) RelinkSessions();
     LogFile().WriteLog(ltDown, P);
 }
 
-void TTD_System::LoadDictionary(const Variant& domains, const Variant& servers, const Variant& sources,
-                                const Variant& users, const Variant& roles, const Variant& companies,
-                                const RecordsetRef& processes, const Variant& accesses, const Variant& dllFiles)
+void TTD_System::LoadDictionary(const StartUpReads& reads, const RecordsetRef& processes)
 {
-    // A reader that succeeded always hands back a recordset; an empty one stands in otherwise.
+    // A read that succeeded always hands back a recordset; an empty one stands in otherwise.
     const auto rows = [](const Variant& v) {
         RecordsetRef rs = VarToRecordsetRef(v);
         return rs ? rs : Recordset::Create();
     };
-    dictionary_.LoadDomains(*rows(domains));
-    dictionary_.LoadServers(*rows(servers));
-    dictionary_.LoadUpdateSources(*rows(sources));
-    dictionary_.LoadDomainObjects(*rows(roles), *rows(users), *rows(companies));
+    dictionary_.LoadDomains(*rows(reads.Domains));
+    dictionary_.LoadServers(*rows(reads.Servers));
+    dictionary_.LoadUpdateSources(*rows(reads.UpdateSources));
+    dictionary_.LoadDomainObjects(*rows(reads.Roles), *rows(reads.Users), *rows(reads.Companies),
+                                  CompanyPasswords::Enciphered);
     dictionary_.LoadProcesses(processes.get());
-    dictionary_.LoadAdministratorAccesses(VarToRecordsetRef(accesses).get());
-    dictionary_.LoadDllFiles(VarToRecordsetRef(dllFiles).get());
+    dictionary_.LoadAdministratorAccesses(VarToRecordsetRef(reads.AdmAccess).get());
+    dictionary_.LoadDllFiles(VarToRecordsetRef(reads.DllFiles).get());
 }
 
 RecordsetRef TTD_System::DoStartUpProcesses()
@@ -109,6 +104,7 @@ void TTD_System::Refresh()
     LogFile().WriteLog(ltStart, text);
     sessions_.ClearDictionaryLinks();
     dictionary_.Clear();
+    loaded_ = false;
     StartUp();
     RelinkSessions();
     LogFile().WriteLog(ltDown, text);

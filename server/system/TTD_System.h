@@ -2,7 +2,8 @@
 // The in-memory copy of one installation served by this server: its administration dictionary,
 // its signed-on sessions, the terminals they come from and the programs each has running. The
 // data object keeps one per installation identifier, loads it with StartUp and answers every call
-// from it, one call at a time (nothing here is locked).
+// from it, one call at a time (nothing here is locked; only the start-up's reads run on threads of
+// their own, and a company's password may be asked from several threads).
 
 #include "runtime/data/Recordset.h"
 #include "server/system/TTD_Dictionary.h"
@@ -18,6 +19,8 @@ class TTalvo_DictionaryMtsR;
 }
 
 namespace kv::system {
+
+class StartUpReads;
 
 class TTD_System : public TObjetoPersistentConHlNumber {
 public:
@@ -41,9 +44,11 @@ public:
     // This computer's name as start-up found it.
     const std::string& ServerName() const noexcept { return serverName_; }
 
-    // Reads the whole dictionary through the installation's data module (made by the first call
-    // and kept) and loads it. A failed read raises its error and leaves the dictionary as far as it
-    // got; the caller discards the system or reports the refresh as failed.
+    // Reads the whole dictionary and loads it: the processes through the installation's data module
+    // (made by the first call and kept), every other read at once on a module of its own. A failed
+    // read raises its error (the first in the reading order when several fail) and leaves the
+    // dictionary as far as it got; the caller discards the system or reports the refresh as failed.
+    // Called again, it empties the dictionary first and links the sessions again as Refresh does.
     void StartUp();
     // Drops the sessions' links, empties the dictionary, starts up again and links every session
     // again by its kept ids; a session whose user is gone is deleted. When StartUp fails the error
@@ -54,9 +59,7 @@ public:
     RecordsetRef DoStartUpProcesses();
 
 private:
-    void LoadDictionary(const Variant& domains, const Variant& servers, const Variant& sources,
-                        const Variant& users, const Variant& roles, const Variant& companies,
-                        const RecordsetRef& processes, const Variant& accesses, const Variant& dllFiles);
+    void LoadDictionary(const StartUpReads& reads, const RecordsetRef& processes);
     void RelinkSessions();
     std::string GetCountryCode(const std::string& countryCustomization);
 
@@ -66,6 +69,7 @@ private:
     std::string countryCode_;
     std::string serverName_;
     bool procesosIniciados_ = false;
+    bool loaded_ = false;   // a load began since the dictionary was last emptied
     // Destroyed in reverse: the sessions first (they leave their terminals), then the terminals,
     // the dictionary and the data module.
     std::unique_ptr<dictionary::TTalvo_DictionaryMtsR> fIDictionaryR_;

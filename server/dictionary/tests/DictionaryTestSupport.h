@@ -38,6 +38,8 @@ public:
                                    const std::string& Method, const std::string&, const std::string&,
                                    std::int32_t ErrorCode, Variant&) override
     {
+        static std::mutex mutex;   // readers that run at once may fail at once
+        std::lock_guard lock(mutex);
         log_.push_back({Component, Method, ErrorCode});
         return 0;
     }

@@ -31,7 +31,7 @@ TEST_P(DemoInstallation, StartsUpWithEveryModuleProcess)
     TTD_Domain& central = *d.TD_Domains().FindByName("CENTRAL");
     TTD_Company* andes = central.TD_Companies().FindById(1);
     ASSERT_NE(andes, nullptr);
-    EXPECT_EQ(andes->ClaveBD, "demo");
+    EXPECT_EQ(andes->ClaveBD(), "demo");
     EXPECT_TRUE(andes->HasUser(central.TD_Users().FindByName("ana")->IdUser));
     const MergedRoles merged = central.TD_Roles().MergeRoles("Contador\nVendedor");
     EXPECT_FALSE(merged.TotalAccess);

@@ -3,6 +3,8 @@
 
 #include "server/system/tests/SystemTestSupport.h"
 
+#include "server/system/tests/DictionaryText.h"
+
 #include "platform/result/PlatformExceptions.h"
 #include "server/dictionary/TTalvo_DictionaryMtsR.h"
 #include "server/system/InstallationModules.h"
@@ -104,7 +106,7 @@ TEST_P(StartUp, LoadsCompaniesWithServerUsersAndClearPassword)
     TTD_Company* norte = central.TD_Companies().FindByName("NORTE");
     ASSERT_NE(norte, nullptr);
     EXPECT_EQ(norte->IdEmpresa, 1);
-    EXPECT_EQ(norte->ClaveBD, "pw-norte");
+    EXPECT_EQ(norte->ClaveBD(), "pw-norte");
     EXPECT_EQ(norte->TD_Server, system->TD_Dictionary().TD_Servers().FindByName("SRV01"));
     EXPECT_EQ(UserIds(norte->Users()), (std::vector<int>{1, 2}));
     EXPECT_TRUE(norte->HasUser(2));
@@ -114,7 +116,7 @@ TEST_P(StartUp, LoadsCompaniesWithServerUsersAndClearPassword)
     TTD_Company* este = system->TD_Dictionary().TD_Domains().FindById(2)->TD_Companies().FindById(3);
     ASSERT_NE(este, nullptr);
     EXPECT_FALSE(este->Habilitada);
-    EXPECT_EQ(este->ClaveBD, "");
+    EXPECT_EQ(este->ClaveBD(), "");
 }
 
 // Only an "MSSQL" company yields connection strings; for another type the caller's texts stay.
@@ -200,6 +202,65 @@ TEST_P(StartUp, FailedReaderEndsTheStartUp)
     Execute("ALTER TABLE FuenteActualizacion RENAME TO FuenteVieja");
     TTD_System system(key_);
     EXPECT_THROW(system.StartUp(), EInfoVResult);
+}
+
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The reads run at once, yet a start-up that meets several failures raises the first in the reading
+// order: domains, servers, users, companies, roles, update sources, administrator accesses, DLL
+// files, version. Each failure carries the name of the reader that failed.
+TEST_P(StartUp, FirstFailureInTheReadingOrderEndsTheStartUp)
+{
+    struct Case { std::vector<std::string> tables; const char* method; };
+    for (const Case& c : std::vector<Case>{
+             {{"FuenteActualizacion"}, "GetInformationUpdateSources"},
+             {{"RolAtributo"}, "GetInformationRoles"},
+             {{"DatoFijo", "RolAtributo", "Permiso"}, "GetInformationCompanies"},
+             {{"DatoFijo", "AtributoMenuAdministrador"}, "GetInformationAdmAccess"},
+             {{"DatoFijo"}, "GetSystemVersion"},
+         }) {
+        for (const std::string& table : c.tables) Execute("ALTER TABLE " + table + " RENAME TO " + table + "Vieja");
+        TTD_System system(key_);
+        try {
+            system.StartUp();
+            ADD_FAILURE() << c.method << ": the start-up succeeded";
+        } catch (const EInfoVResult& error) {
+            const auto failure = dictionary::testing::Failure(error.VResult());
+            ASSERT_NE(failure, nullptr);
+            EXPECT_EQ(failure->Method, c.method);
+        }
+        for (const std::string& table : c.tables) Execute("ALTER TABLE " + table + "Vieja RENAME TO " + table);
+    }
+}
+
+// A second start-up reloads the dictionary from the database: one copy of every item, and the
+// sessions linked to the reloaded items.
+TEST_P(StartUp, SecondStartUpReloadsInsteadOfAddingCopies)
+{
+    auto system = StartedSystem();
+    TTD_Session& ana = SignOn(*system, 1, "ana", "Norte", "CAJA-1");
+    TTD_Session& admin = SignOn(*system, 0, "admin", "", "CAJA-2");
+    std::string expected = DictionaryText(system->TD_Dictionary());
+    expected.replace(expected.find("Ana Pérez"), std::string("Ana Pérez").size(), "Ana Otra");
+    Execute("UPDATE Usuario SET NombreCompleto = 'Ana Otra' WHERE IdUsuario = 1");
+
+    system->StartUp();
+    TTD_Dictionary& d = system->TD_Dictionary();
+    // PostgreSQL hands an updated row back last: the lines are compared in any order.
+    EXPECT_EQ(SortedLines(DictionaryText(d)), SortedLines(expected));
+    ASSERT_EQ(system->TD_Sessions().Count(), 2u);
+    ASSERT_NE(ana.TD_User(), nullptr);
+    EXPECT_EQ(ana.TD_User()->NombreCompleto, "Ana Otra");
+    EXPECT_EQ(ana.TD_User(), d.TD_Domains().FindById(1)->TD_Users().FindById(1));
+    EXPECT_EQ(ana.TD_Company(), d.TD_Domains().FindById(1)->TD_Companies().FindById(1));
+    EXPECT_EQ(admin.TD_User(), d.TD_GeneralAdmUsers().FindById(3));
 }
 
 // The processes are read apart: a failure is logged, leaves ProcesosIniciados false and raises nothing.
