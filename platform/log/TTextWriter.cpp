@@ -96,7 +96,7 @@ std::string TTextWriter::buildLine(TLogType kind, std::string_view text)
     if (kind == ltDown)
         properties_.SetDepth(properties_.Depth() - 1);
 
-    line += text;
+    line += text::singleLine(text);   // caller text must not forge lines of its own
     line += "\r\n";
     return line;
 }

@@ -3,6 +3,7 @@
 //   time stamp | [executable |] [DOMAIN\USER |] tag | indentation + message CR LF
 // Each line opens the file under an exclusive lock, appends and closes, so several processes can
 // share one file; a busy file is tried 4 times, 100 ms apart, and the line is then dropped.
+// CR, LF and NUL in the message are written as blanks, so a message is always exactly one line.
 
 #include "platform/log/TPropertyWriter.h"
 #include "platform/log/TWriterLog.h"

@@ -20,7 +20,7 @@ bool TViewWriter::Write(TLogType kind, std::string_view text)
             return false;
         std::string entry(LogTypeTag(kind));
         entry += " | ";
-        entry += text;
+        entry += text::singleLine(text);   // caller text must not forge entries of its own
         if (properties_.OSCurrentUser()) {
             entry += " | ";
             entry += userName();

@@ -1,7 +1,8 @@
 #pragma once
 // Reports log messages to the system's event log (syslog) under the executable's name:
 //   tag | message [| DOMAIN\USER]
-// Kinds ltError and ltFail are reported as errors, every other kind as information.
+// Kinds ltError and ltFail are reported as errors, every other kind as information. CR, LF and NUL
+// in the message become blanks, as in the text file.
 
 #include "platform/log/TPropertyWriter.h"
 #include "platform/log/TWriterLog.h"

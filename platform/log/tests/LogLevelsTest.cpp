@@ -110,6 +110,16 @@ TEST_F(LogLevels, EventEntriesNameTheKindAndMarkFailuresAsErrors)
     EXPECT_EQ(events[0].source, log->ProcessName());
 }
 
+// A message that holds line breaks or NULs reaches the event log as one entry with blanks in their place.
+TEST_F(LogLevels, LineBreaksInAMessageBecomeBlanksInTheEventEntry)
+{
+    using namespace std::string_literals;
+    configure(4095, "todo.log", "Visor_Sucesos_Mostrar_Usuario=1\n");
+    newLogger()->WriteLog(ltAudit, "uno\r\nT_AUDI | dos\0tres"s);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, "T_AUDI | uno  T_AUDI | dos tres | " + os::currentUser());
+}
+
 // With the defaults (text level 1, event level 2048) only failures reach the file and forced
 // messages reach both.
 TEST_F(LogLevels, FreshSettingsWriteFailuresToTheFileAndForcedMessagesEverywhere)

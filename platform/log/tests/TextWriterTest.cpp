@@ -4,6 +4,7 @@
 
 #include "platform/log/LogNames.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/os/Os.h"
 
 #include <stdexcept>
 
@@ -147,12 +148,32 @@ TEST_F(TextWriter, AFolderThatCannotBeCreatedDropsTheLineAtOnce)
     EXPECT_TRUE(sleeper.sleeps.empty());
 }
 
-// The message is kept as given; the fields before it come from the system and stay on one line.
-TEST_F(TextWriter, AMessageIsWrittenAsGiven)
+// Server code logs text that callers sent: CR, LF and NUL in it are written as blanks, so a message
+// can never forge a line of its own (a fake time stamp and tag after a line break).
+TEST_F(TextWriter, LineBreaksAndNulsInAMessageBecomeBlanks)
 {
-    configure("");
-    newLogger()->WriteLog(ltError, "primera\r\nsegunda");
-    EXPECT_EQ(readFile(file()), std::string(fixedStamp) + " | #FALLA | primera\r\nsegunda\r\n");
+    using namespace std::string_literals;
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"primera\r\n2024/03/05 14:07:09:042 | T_AUDI | falsa", "primera  2024/03/05 14:07:09:042 | T_AUDI | falsa"},
+        {"a\nb", "a b"},
+        {"a\rb", "a b"},
+        {"a\0b"s, "a b"},
+        {"\r\nfin\n", "  fin "},
+    };
+    configure("Archivo_Texto_Mostrar_Usuario=1\n");
+    auto log = newLogger();
+    for (const Case& c : cases)
+        EXPECT_TRUE(log->WriteLog(ltError, c.message));
+
+    const std::string prefix = std::string(fixedStamp) + " | " + os::currentUser() + " | #FALLA | ";
+    auto written = logLines(file());
+    ASSERT_EQ(written.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(written[i], prefix + cases[i].written) << "case " << i;
 }
 
 } // namespace
