@@ -31,8 +31,10 @@ bool isBlank(std::string_view line)
 
 IniDocument IniDocument::parse(std::string_view content)
 {
+    // Editors that add a mark to a file that already had one leave several; each would otherwise
+    // hide the first section behind it.
     constexpr std::string_view bom = "\xEF\xBB\xBF";
-    if (content.starts_with(bom))
+    while (content.starts_with(bom))
         content.remove_prefix(bom.size());
 
     IniDocument doc;

@@ -28,7 +28,7 @@ namespace kv {
 class IniDocument {
 public:
     IniDocument() = default;
-    static IniDocument parse(std::string_view content);   // accepts CR LF, LF and a UTF-8 BOM
+    static IniDocument parse(std::string_view content);   // CR LF or LF; leading UTF-8 BOMs dropped
     std::string serialize() const;                         // CR LF line ends
 
     std::vector<std::string> sections() const;

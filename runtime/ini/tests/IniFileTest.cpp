@@ -57,6 +57,26 @@ TEST(IniFile, ReadsStripOnePairOfMatchingQuotes)
     EXPECT_EQ(ini.load().value("S", "blank"), "\" \"");
 }
 
+// Editors may add a byte-order mark to a file that already has one. However many lead the file, its
+// first section is read, and a write changes that section in place instead of adding a second one.
+TEST(IniFile, EveryLeadingByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    for (int marks : {1, 2, 3}) {
+        TempFolder folder;
+        IniFile ini(folder / "Log.Ini");
+        std::string prefix;
+        for (int i = 0; i < marks; ++i)
+            prefix += bom;
+        writeBytes(ini.path(), prefix + "[GLOBAL]\r\nDebug_Activo=0\r\n");
+
+        EXPECT_EQ(ini.sections(), std::vector<std::string>{"GLOBAL"}) << marks << " marks";
+        EXPECT_EQ(ini.readInteger("GLOBAL", "Debug_Activo", 7), 0) << marks << " marks";
+        ini.writeInteger("GLOBAL", "Debug_Activo", 1);
+        EXPECT_EQ(readBytes(ini.path()), "[GLOBAL]\r\nDebug_Activo=1\r\n") << marks << " marks";
+    }
+}
+
 TEST(IniFile, WriteIntoDamagedFileKeepsAllOtherLines)
 {
     TempFolder folder;
