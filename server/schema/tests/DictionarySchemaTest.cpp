@@ -1,7 +1,8 @@
 #include "server/schema/DictionarySchema.h"
 #include "server/schema/DictionarySchemaDdl.h"
-#include "server/schema/tests/ReaderStatements.h"
+#include "server/schema/tests/ReaderRuns.h"
 
+#include "platform/ado/TCommandBR.h"
 #include "platform/sql/InstallDialect.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
@@ -135,12 +136,37 @@ TEST_P(DictionarySchemaOn, EveryTableHasEveryColumn)
     }
 }
 
-// The readers' own statements, through the dialect pass, find every table and column they name.
+// Every statement the dictionary readers run, run as they run it (through the dialect pass, the
+// platform's ADO command and its data shaping), finds every table and column it names.
 TEST_P(DictionarySchemaOn, ReaderStatementsRun)
 {
     sql::installDialect(connection);
-    for (std::string_view statement : testing::ReaderStatements())
-        EXPECT_NO_THROW(query(std::string(statement))) << statement;
+    const std::vector<testing::ReaderRun> runs = testing::ReaderRuns();
+    ASSERT_FALSE(runs.empty());
+    for (const testing::ReaderRun& run : runs) {
+        try {
+            switch (run.way) {
+            case testing::ReaderRun::Way::Rows: {
+                ado::TCommandBR command(connection, run.text);
+                command.setFixAdoShape(false);
+                command.Parameters() = run.parameters;
+                RecordsetRef rows = VarToRecordsetRef(command.ExecuteToRecordset());
+                EXPECT_TRUE(rows && rows->State() == adStateOpen) << run.reader;
+                break;
+            }
+            case testing::ReaderRun::Way::Count:
+                EXPECT_EQ(query("Select Count(*) From (" + run.text + ") ConsultaparaContar", run.parameters)->Value(0),
+                          Variant(0))
+                    << run.reader;
+                break;
+            case testing::ReaderRun::Way::Change:
+                connection.Execute(run.text, run.parameters);
+                break;
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << run.reader << ": " << error.what() << "\n" << run.text;
+        }
+    }
 }
 
 TEST_P(DictionarySchemaOn, TextComparesIgnoringCase)
