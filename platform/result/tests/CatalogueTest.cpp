@@ -74,6 +74,41 @@ TEST_F(Catalogue, UnknownCodesFallBackByRange)
     EXPECT_EQ(low->Title, "Atención");
 }
 
+// Codes up to 999 fall back to the row of code 0, codes from 1000 up to the row of code 1000; a
+// catalogue that lacks the row a code falls back to cannot give a result for it.
+TEST(CatalogueFallback, TheTwoFallbacksMeetBetween999And1000)
+{
+    testing::TempFolder folder;
+    const Row low{0, "", "bajo", Variant(16), Variant(0), "T"};
+    const Row high{1000, "", "alto", Variant(16), Variant(0), "T"};
+    struct Case {
+        const char* catalogue;
+        std::vector<Row> rows;
+        std::int32_t code;
+        const char* message;   // nullptr: the construction fails
+    };
+    const std::vector<Case> cases = {
+        {"both", {low, high}, -1, "bajo"},   {"both", {low, high}, 998, "bajo"},
+        {"both", {low, high}, 999, "bajo"},  {"both", {low, high}, 1000, "alto"},
+        {"both", {low, high}, 1001, "alto"}, {"low only", {low}, 999, "bajo"},
+        {"low only", {low}, 1000, nullptr},  {"high only", {high}, 999, nullptr},
+        {"high only", {high}, 1000, "alto"}, {"high only", {high}, 1001, "alto"},
+    };
+    for (const Case& c : cases) {
+        const auto label = std::string(c.catalogue) + ", code " + std::to_string(c.code);
+        const std::filesystem::path file = writeCatalogue(folder.path(), c.rows);
+        try {
+            auto r = TVarResult::CreateFromCatalogue(file, "", "", c.code, "", "");
+            EXPECT_NE(c.message, nullptr) << label;
+            EXPECT_EQ(r->Message, c.message ? c.message : "") << label;
+            EXPECT_EQ(r->ErrorCode, c.code) << label;
+        } catch (const Exception& e) {
+            EXPECT_EQ(c.message, nullptr) << label << ": " << e.Message();
+            EXPECT_EQ(e.Message(), "Fallo la creacion de la Excepcion") << label;
+        }
+    }
+}
+
 TEST_F(Catalogue, AnEmptyTitleComesFromTheTypeAndAnEmptyEventIsCharacterZero)
 {
     auto r = TVarResult::CreateFromCatalogue(file, "", "", 165, "", "12a");
