@@ -158,6 +158,43 @@ TEST(FixShape, NestedShapeChildrenRepeatTheRestrictionAboveThem)
     });
 }
 
+// Only the placeholders of the command's own children are filled in: a text that a command holds
+// itself, numbered past its last child, is left as written, in the command and in the restriction
+// that repeats it.
+TEST(FixShape, PlaceholdersPastTheLastChildAreLeftAsWritten)
+{
+    struct Mark {
+        std::string written;
+        std::string filled;
+    };
+    const auto oneChild = [](const std::string& mark) {
+        return "SHAPE {SELECT Id FROM Clientes WHERE Nota = '" + mark + "'} APPEND ({SELECT * FROM Pedidos} RELATE Id TO Cliente)";
+    };
+    const auto oneChildRewritten = [](const std::string& mark) {
+        return "SHAPE {SELECT Id FROM Clientes WHERE Nota = '" + mark + "'} APPEND ({SELECT * FROM Pedidos WHERE EXISTS "
+               "(Select TRICK.Id FROM (SELECT TOP 100 PERCENT Id FROM Clientes WHERE Nota = '" + mark + "')TRICK WHERE "
+               "TRICK.Id=Pedidos.Cliente) } RELATE Id TO Cliente)";
+    };
+    const std::vector<Mark> marks = {
+        {"<<%1P%>>", "<<%1P%>>"},
+        {"<<%1CP%>>", "<<%1CP%>>"},
+        {"<<%1r%>>", "<<%1r%>>"},
+        {"<<%10P%>>", "<<%10P%>>"},
+        {"<<%0P%>>", "Id"},   // the one child's own placeholder is filled, wherever it stands
+    };
+    for (const Mark& m : marks)
+        EXPECT_EQ(TFixAdoShape::FixShape(oneChild(m.written)), oneChildRewritten(m.filled)) << m.written;
+
+    const std::string twoChildren = TFixAdoShape::FixShape(
+        "SHAPE {SELECT Id FROM Clientes WHERE Nota = '<<%2R%>>'} APPEND ({SELECT * FROM Pedidos} RELATE Id TO Cliente), "
+        "({SELECT * FROM Visitas} RELATE Id TO Cliente)");
+    EXPECT_NE(twoChildren.find("WHERE TRICK.Id=Visitas.Cliente"), std::string::npos) << twoChildren;
+    std::size_t kept = 0;
+    for (std::size_t at = twoChildren.find("'<<%2R%>>'"); at != std::string::npos; at = twoChildren.find("'<<%2R%>>'", at + 1))
+        ++kept;
+    EXPECT_EQ(kept, 3u) << twoChildren;   // the parent and the restriction of each child
+}
+
 // Commands the walk does not follow to the end keep only the normalisation.
 TEST(FixShape, WalkThatStopsEarlyChangesNothingMore)
 {
