@@ -1,0 +1,30 @@
+#pragma once
+// The server objects' deployment settings: `Services.Ini` in the platform's common data folder,
+// section [Vostrel]:
+//   DescriptorTagKeyFile=Keys/DescriptorTag.pem     private key of descriptors sent with the tag
+//   DescriptorLongKeyFile=Keys/DescriptorLong.pem   private key of long-form descriptors
+//   ComputerName=                                   this server's name when the system's is not wanted
+// Relative paths are taken from the folder of the ini file. Both keys must be readable by their
+// owner only. Reading never creates the file; a missing file gives the defaults.
+
+#include <filesystem>
+#include <string>
+
+namespace kv::objects {
+
+struct ObjectSettings {
+    std::filesystem::path descriptorTagKeyFile;
+    std::filesystem::path descriptorLongKeyFile;
+    std::string computerName;   // empty: the system's own
+};
+
+std::filesystem::path ObjectSettingsPath();   // <common data>/Services.Ini
+ObjectSettings LoadObjectSettings();
+ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni);
+
+// This computer's name: the configured one, else the system's; empty when the system cannot tell.
+// At most 49 bytes, as the system's answer for a 50-byte buffer.
+std::string ComputerName(const ObjectSettings& settings);
+std::string ComputerName();
+
+} // namespace kv::objects
