@@ -2,13 +2,12 @@
 // The fields of one signed-on session as the session object hands them to the data object, which
 // keeps the live sessions. Texts are UTF-8; the permission values travel apart from it.
 
+#include "server/objects/Vostrel_TLB.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kv::objects {
-
-enum enQryType : std::int32_t { qtSimple = 0, qtCompleja = 1 };
-enum enTypeUser : std::int32_t { ufTalvo = 0, ufNetwork = 1 };
 
 struct recSessionProperties {
     std::string UserName;

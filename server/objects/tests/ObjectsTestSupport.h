@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away folder, RSA key pairs written into it, and a computer name the tests choose.
 
+#include "runtime/core/Exceptions.h"
 #include "runtime/core/Seams.h"
 
 #include <openssl/evp.h>
