@@ -1,40 +1,21 @@
 #pragma once
-// A throw-away folder, RSA key pairs written into it, and a computer name the tests choose.
+// The shared throw-away folder, RSA key pairs written into it, and a computer name the tests choose.
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/Seams.h"
+#include "runtime/data/connection/testing/TempFolder.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 namespace kv::objects::testing {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-objects-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using kv::testing::TempFolder;
 
 // Writes "<stem>-private.pem" (owner-only) and "<stem>-public.pem" of a new 2048-bit pair.
 inline void writeKeyPair(const std::filesystem::path& folder, const std::string& stem)
