@@ -48,10 +48,19 @@ std::string messageOf(const std::exception& error)
 std::atomic<bool> serverHostMode{false};
 thread_local TLogFile* threadLogFile = nullptr;
 
+// Objects in the server host log as they would in the platform's own object host, so one Log.Ini
+// configures them whatever the daemon's file is called.
+std::string processNameForSections()
+{
+    if (serverHostMode.load())
+        return ServerHostProcessName;
+    return logname::changeExtension(executableName(), "");
+}
+
 } // namespace
 
 TLogFile::TLogFile()
-    : processName_(logname::changeExtension(executableName(), "")),
+    : processName_(processNameForSections()),
       viewWriter_(processName_),
       textWriter_(executableName())
 {

@@ -30,7 +30,7 @@ public:
     // first write.
     std::string ProcessId;
 
-    // The executable's file name without extension.
+    // The executable's file name without extension; in server host mode ServerHostProcessName.
     const std::string& ProcessName() const { return processName_; }
     bool DebugActive() const { return debugActive_; }
     bool SettingsPending() const { return settingsPending_; }
@@ -67,7 +67,12 @@ private:
 // creada!!" otherwise, as kv::Exception).
 TLogFile& LogFile();
 
-// Set by the server host daemon before its first call: loggers are then per thread.
+// The process name of loggers made in server host mode: their Log.Ini sections are "dllhost" and
+// "dllhost_" + the object's name.
+inline constexpr const char* ServerHostProcessName = "dllhost";
+
+// Set by the server host daemon before its first call: loggers are then per thread, and loggers
+// made afterwards take ServerHostProcessName.
 void SetServerHostMode(bool on);
 bool ServerHostMode();
 // Installs the calling thread's logger in server host mode (not owned; nullptr removes it) and

@@ -121,5 +121,30 @@ TEST_F(LogSections, ANameGivenByTheProgramWinsOverLogIni)
     EXPECT_FALSE(std::filesystem::exists(logsFolder() + "comun.log"));
 }
 
+// In the server host the objects' loggers read the object host's sections, not the daemon's.
+TEST_F(LogSections, ServerHostLoggersReadTheObjectHostSections)
+{
+    writeIni(global("Debug_Activo=1\n") + "[dllhost_TalvoSession]\nDebug_Activo=0\n[" + program() +
+             "_TalvoData]\nDebug_Activo=0\n");
+    struct Case {
+        bool hostMode;
+        std::string processId;
+        bool writes;
+    };
+    const std::vector<Case> cases = {
+        {true, "TalvoSession", false},
+        {true, "TalvoData", true},
+        {false, "TalvoSession", true},
+        {false, "TalvoData", false},
+    };
+    for (const Case& c : cases) {
+        SetServerHostMode(c.hostMode);
+        auto log = newLogger(c.processId);
+        SetServerHostMode(false);
+        EXPECT_EQ(log->ProcessName(), c.hostMode ? "dllhost" : program());
+        EXPECT_EQ(log->WriteLog(ltForced, "forzado"), c.writes) << c.hostMode << " " << c.processId;
+    }
+}
+
 } // namespace
 } // namespace kv::logtest
