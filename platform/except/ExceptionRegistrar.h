@@ -5,6 +5,7 @@
 // releases it after the call. With no factory registered, creating it fails as COM does for a class
 // that is not registered.
 
+#include "runtime/com/ComErrors.h"   // REGDB_E_CLASSNOTREG
 #include "runtime/variant/Variant.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ namespace kv {
 
 inline constexpr std::string_view CLSID_ExceptionRegistrar = "{B63BD3BA-63E1-41F8-98F0-152F132AC263}";
 inline constexpr std::string_view IID_IExceptionRegistrar = "{3F85FD4A-9D3E-48CC-9C67-CDED315134AF}";
-inline constexpr std::int32_t REGDB_E_CLASSNOTREG = static_cast<std::int32_t>(0x80040154u);
 
 // The server's interface (its first own method). Texts are UTF-8 here; wide on the server's wire.
 class IExceptionRegistrar {

@@ -15,6 +15,7 @@ inline constexpr HResult CLASS_E_NOAGGREGATION = static_cast<HResult>(0x80040110
 inline constexpr HResult CLASS_E_CLASSNOTAVAILABLE = static_cast<HResult>(0x80040111u);
 inline constexpr HResult REGDB_E_CLASSNOTREG = static_cast<HResult>(0x80040154u);
 inline constexpr HResult CO_E_CLASSSTRING = static_cast<HResult>(0x800401F3u);
+inline constexpr HResult SELFREG_E_CLASS = static_cast<HResult>(0x80040201u);
 
 // What a late-bound call reports beside DISP_E_EXCEPTION: who failed, the failure's text and its
 // own status code.

@@ -29,6 +29,17 @@ void ComPlusHost::registerPooledClass(std::string_view key, ObjectFactory factor
     classes_[std::string(key)] = ClassEntry{std::move(factory), std::move(pool)};
 }
 
+void ComPlusHost::registerClass(const ComPlusClass& info)
+{
+    if (!info.factory) throw EComPlusError("Class " + info.progId + ": no factory");
+    std::shared_ptr<ObjectPool> pool;
+    if (info.pool)
+        pool = std::make_shared<ObjectPool>(info.progId, info.factory, info.pool->maxSize, info.pool->acquireTimeout);
+    std::unique_lock lock(mutex_);
+    classes_[info.progId] = ClassEntry{info.factory, pool};
+    classes_[info.clsid.toString()] = ClassEntry{info.factory, pool};
+}
+
 bool ComPlusHost::isRegistered(std::string_view key) const
 {
     std::shared_lock lock(mutex_);

@@ -6,6 +6,7 @@
 //
 // Keys compare ignoring ASCII case, as class names and ids do for their callers.
 
+#include "runtime/complus/ComPlusClass.h"
 #include "runtime/complus/ObjectHandle.h"
 #include "runtime/complus/ServerObject.h"
 
@@ -21,11 +22,6 @@ namespace kv {
 
 class ObjectPool;
 
-struct PoolSettings {
-    std::size_t maxSize = 1;
-    std::chrono::milliseconds acquireTimeout{30000};
-};
-
 class ComPlusHost {
 public:
     // The computer the host stands for; by default this machine's (the computer-name seam).
@@ -38,6 +34,8 @@ public:
     // Registers (or replaces) a class. Handles made before a replacement keep the old one.
     void registerClass(std::string_view key, ObjectFactory factory);
     void registerPooledClass(std::string_view key, ObjectFactory factory, PoolSettings pool);
+    // A library's class under its ProgID and its CLSID text, both reaching the same objects and pool.
+    void registerClass(const ComPlusClass& info);
     bool isRegistered(std::string_view key) const;
 
     // A handle on an object of the class; EComPlusError for a key no class is registered under.

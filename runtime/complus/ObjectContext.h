@@ -15,9 +15,16 @@
 
 namespace kv {
 
+// The four identities a call context answers, numbered as callers select them.
+enum CallerIdentityIndex : std::size_t {
+    DirectCaller = 0,      // who makes this call
+    DirectCreator = 1,     // who made the handle this call goes through
+    OriginalCreator = 2,   // who made the first handle of a forwarded chain (the creator when not forwarded)
+    OriginalCaller = 3,    // who made the first call of a forwarded chain (the caller when not forwarded)
+};
+
 // What the host learned about the caller of one call. Identities are filled only from the
-// transport (never from what the caller says of itself) and stay empty when unproven; index 0 is
-// the nearest caller, the next ones the callers before it when a call was forwarded.
+// transport (never from what the caller says of itself) and stay empty when unproven.
 struct CallerInfo {
     static constexpr std::size_t kIdentities = 4;
     std::array<std::string, kIdentities> identities;

@@ -57,6 +57,27 @@ TEST(ComPlusHost, ClassesAreFoundByKeyIgnoringCase)
     }
 }
 
+// A library's class is reached by ProgID and by CLSID text, through one pool.
+TEST(ComPlusHost, LibraryClassesShareOnePoolUnderProgIdAndClsid)
+{
+    ComPlusHost host("SERVIDOR1");
+    ComPlusClass info;
+    info.clsid = Guid::parse("{23F54358-1E4C-4419-8D30-A1AB48DEF62A}");
+    info.progId = "Vostrel.Datos";
+    info.factory = whereAmI();
+    info.pool = PoolSettings{1, std::chrono::milliseconds(100)};
+    host.registerClass(info);
+
+    EXPECT_EQ(askWhere(*host.createHandle("{23f54358-1e4c-4419-8d30-a1ab48def62a}")), "SERVIDOR1");
+    EXPECT_EQ(askWhere(*host.createHandle("vostrel.datos")), "SERVIDOR1");
+    ASSERT_NE(host.pool("Vostrel.Datos"), nullptr);
+    EXPECT_EQ(host.pool("Vostrel.Datos"), host.pool("{23F54358-1E4C-4419-8D30-A1AB48DEF62A}"));
+    EXPECT_EQ(host.pool("Vostrel.Datos")->idleCount(), 1u);
+
+    info.factory = nullptr;
+    EXPECT_THROW(host.registerClass(info), EComPlusError);
+}
+
 class FixedComputerName : public ComputerNameSource {
 public:
     std::string computerName() const override { return "MAQUINA7"; }
