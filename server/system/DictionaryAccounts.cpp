@@ -1,5 +1,6 @@
 #include "server/system/DictionaryAccounts.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/TKvDB.h"
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/text/Text.h"
@@ -36,6 +37,48 @@ void ForEachLine(std::string_view text, Visit visit)
 void MergeLimit(std::int32_t& running, std::int32_t role)
 {
     if (running != 0 && running < role) running = role;
+}
+
+std::string ProviderPrefix(std::string_view provider, bool shaped)
+{
+    return shaped ? "Provider=MSDataShape.1;Data Provider=" + std::string(provider) + ";"
+                  : "Provider=" + std::string(provider) + ";";
+}
+
+void AddKey(std::string& text, std::string_view key, std::string_view value)
+{
+    if (value.empty()) return;
+    text += key;
+    text += '=';
+    text += QuoteConnectionValue(value);
+    text += ';';
+}
+
+// The server may carry the port after a comma ("host,5432"), as the dictionary's own server does;
+// a host that starts with "/" is the folder of the server's socket.
+std::string PostgresConnectionString(std::string_view server, std::string_view user, std::string_view password,
+                                     std::string_view catalog, bool shaped)
+{
+    std::string host(text::trim(server)), port;
+    if (const std::size_t comma = host.rfind(','); comma != std::string::npos) {
+        port = text::trim(std::string_view(host).substr(comma + 1));
+        host = text::trim(std::string_view(host).substr(0, comma));
+    }
+    std::string text = ProviderPrefix("PGSQL", shaped);
+    AddKey(text, "Data Source", host.empty() ? std::string("localhost") : host);
+    AddKey(text, "Port", port);
+    AddKey(text, "Initial Catalog", catalog);
+    AddKey(text, "User ID", user);
+    AddKey(text, "Password", password);
+    return text;
+}
+
+// The company's database name is the file.
+std::string SqliteConnectionString(std::string_view file, bool shaped)
+{
+    std::string text = ProviderPrefix("SQLITE", shaped);
+    AddKey(text, "Data Source", file);
+    return text;
 }
 
 } // namespace
@@ -110,11 +153,19 @@ void TTD_Company::SetEncipheredClaveBD(std::string cipher)
 
 void TTD_Company::GetStrConnections(std::string& plain, std::string& shaped) const
 {
-    if (TipoBD != "MSSQL") return;
     const std::string server = TD_Server ? TD_Server->NombreServer : std::string();
-    const std::string password = ClaveBD();
-    plain = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, false);
-    shaped = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, true);
+    if (TipoBD == "MSSQL") {
+        const std::string password = ClaveBD();
+        plain = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, false);
+        shaped = TKvDB::BuildConnectionString(server, UsuarioBD, password, NombreBD, false, true);
+    } else if (TipoBD == "PGSQL") {
+        const std::string password = ClaveBD();
+        plain = PostgresConnectionString(server, UsuarioBD, password, NombreBD, false);
+        shaped = PostgresConnectionString(server, UsuarioBD, password, NombreBD, true);
+    } else if (TipoBD == "SQLITE" && !NombreBD.empty()) {
+        plain = SqliteConnectionString(NombreBD, false);
+        shaped = SqliteConnectionString(NombreBD, true);
+    }
 }
 
 TTD_Company* TTD_Companies::FindById(std::int32_t id) const

@@ -98,9 +98,10 @@ public:
     bool HasUser(std::int32_t idUser) const;
     const std::vector<TTD_User*>& Users() const noexcept { return users_; }
 
-    // The plain and the data-shaped connection strings of the company's database, only when TipoBD
-    // is exactly "MSSQL"; for any other type both texts are left as they are. They hold the password,
-    // and raise as ClaveBD does.
+    // The plain and the data-shaped connection strings of the company's database, for a TipoBD of
+    // exactly "MSSQL", "PGSQL" (the server's name, with ",port" when it has one) or "SQLITE" (NombreBD
+    // is the file; none gives nothing); for any other type both texts are left as they are. They hold
+    // the password, and raise as ClaveBD does.
     void GetStrConnections(std::string& plain, std::string& shaped) const;
 
 private:

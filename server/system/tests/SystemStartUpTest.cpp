@@ -119,9 +119,11 @@ TEST_P(StartUp, LoadsCompaniesWithServerUsersAndClearPassword)
     EXPECT_EQ(este->ClaveBD(), "");
 }
 
-// Only an "MSSQL" company yields connection strings; for another type the caller's texts stay.
+// An "MSSQL" company yields connection strings; for a type without a provider the caller's texts
+// stay (the PostgreSQL and SQLite types: CompanyConnectionTest.cpp).
 TEST_P(StartUp, CompanyConnectionStringsForMssqlOnly)
 {
+    Execute("UPDATE Empresa SET TipoBD = 'ORACLE' WHERE IdEmpresa = 2");
     auto system = StartedSystem();
     TTD_Companies& companies = system->TD_Dictionary().TD_Domains().FindById(1)->TD_Companies();
     std::string plain = "antes", shaped = "antes";
