@@ -2,6 +2,9 @@
 
 #include "server/objects/Vostrel_TLB.h"
 
+#include "runtime/text/Text.h"
+
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -11,7 +14,9 @@ namespace {
 // Set once by the host at start; a mutex keeps a late replacement from tearing a creation.
 std::mutex seamMutex;
 std::shared_ptr<RemoteActivator> activatorSeam;
-std::shared_ptr<ComPlusHost> hostSeam;
+// The hosts by upper-cased computer name, and the one set last (the process's own).
+std::map<std::string, std::shared_ptr<ComPlusHost>> hostsByComputer;
+std::shared_ptr<ComPlusHost> lastHost;
 
 } // namespace
 
@@ -37,7 +42,13 @@ std::unique_ptr<ObjectHandle> CoTalvoSession::CreateRemote(std::string_view serv
 void CoTalvoData::SetHost(std::shared_ptr<ComPlusHost> host)
 {
     std::lock_guard lock(seamMutex);
-    hostSeam = std::move(host);
+    if (!host) {
+        hostsByComputer.clear();
+        lastHost.reset();
+        return;
+    }
+    hostsByComputer[text::asciiUpper(host->computerName())] = host;
+    lastHost = std::move(host);
 }
 
 std::unique_ptr<ObjectHandle> CoTalvoData::Create()
@@ -45,7 +56,13 @@ std::unique_ptr<ObjectHandle> CoTalvoData::Create()
     std::shared_ptr<ComPlusHost> host;
     {
         std::lock_guard lock(seamMutex);
-        host = hostSeam;
+        host = lastHost;
+        // Inside a call, the data object of the computer running it: hosts of one process may stand
+        // for several computers, and each keeps its own sessions.
+        if (const ObjectContext* context = ObjectContext::Current()) {
+            const auto found = hostsByComputer.find(text::asciiUpper(context->ComputerName()));
+            if (found != hostsByComputer.end()) host = found->second;
+        }
     }
     if (!host)
         throw EComPlusError("No object host in this process");

@@ -26,9 +26,11 @@ public:
 
 class CoTalvoData {
 public:
-    // The host of this process; nullptr removes it.
+    // Makes the host the one of its computer and of this process; nullptr removes every host.
     static void SetHost(std::shared_ptr<ComPlusHost> host);
-    // EComPlusError without a host or with no class registered under the ProgID.
+    // Inside a call, the host of the computer the calling object runs on when one was set for it;
+    // otherwise the host set last. EComPlusError without a host or with no class registered under
+    // the ProgID.
     static std::unique_ptr<ObjectHandle> Create();
 };
 

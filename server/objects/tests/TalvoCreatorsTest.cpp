@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv::objects {
 namespace {
@@ -116,6 +117,29 @@ TEST_F(TalvoCreators, ADataObjectNeedsAHostServingTheClass)
     EXPECT_THROW(CoTalvoData::Create(), EComPlusError);
     CoTalvoData::SetHost(nullptr);
     EXPECT_THROW(CoTalvoData::Create(), EComPlusError);
+}
+
+// Hosts of one process may stand for several computers: an object reaches its own computer's
+// data object, whichever host was set last.
+TEST_F(TalvoCreators, InsideACallTheDataObjectIsTheCallingComputers)
+{
+    auto other = hostWithBothClasses("OTRO");
+    CoTalvoData::SetHost(other);
+    EXPECT_EQ(CoTalvoData::Create()->computerName(), "OTRO");   // outside a call: the host set last
+
+    struct Case { std::shared_ptr<ComPlusHost> host; const char* computer; };
+    for (const Case& c : std::vector<Case>{{localHost, "LOCAL"}, {other, "OTRO"}}) {
+        std::string reached;
+        c.host->createHandle(ProgId_TalvoSession)->call([&](ServerObject&) {
+            reached = CoTalvoData::Create()->computerName();
+        });
+        EXPECT_EQ(reached, c.computer);
+    }
+    // A computer with no host of its own gets the host set last.
+    auto stranger = hostWithBothClasses("EXTRANO");
+    std::string reached;
+    stranger->createHandle(ProgId_TalvoSession)->call([&](ServerObject&) { reached = CoTalvoData::Create()->computerName(); });
+    EXPECT_EQ(reached, "OTRO");
 }
 
 TEST_F(TalvoCreators, AnObjectWithoutTheInterfaceFailsTheQuery)
