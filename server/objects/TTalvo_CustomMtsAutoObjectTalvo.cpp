@@ -2,6 +2,7 @@
 
 #include "runtime/text/Text.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -30,6 +31,7 @@ struct ThreadLogger {
     TLogFile& operator*() const { return *logger; }
 };
 thread_local ThreadLogger threadLogger;
+std::atomic<std::size_t> liveObjects{0};
 
 TLogFile& installNewLogger()
 {
@@ -64,8 +66,19 @@ TLogFile* ThreadObjectLog()
     return threadLogger.logger.get();
 }
 
+TTalvo_CustomMtsAutoObjectTalvo::TTalvo_CustomMtsAutoObjectTalvo()
+{
+    ++liveObjects;
+}
+
+std::size_t TTalvo_CustomMtsAutoObjectTalvo::LiveObjects() noexcept
+{
+    return liveObjects.load();
+}
+
 TTalvo_CustomMtsAutoObjectTalvo::~TTalvo_CustomMtsAutoObjectTalvo()
 {
+    --liveObjects;
     try {
         freeLoggerNamed(ComponentName);
     } catch (const std::exception& error) {

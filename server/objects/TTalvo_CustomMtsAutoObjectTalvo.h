@@ -10,6 +10,7 @@
 #include "platform/log/TLogFile.h"
 #include "runtime/complus/ServerObject.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace kv::objects {
 
 class TTalvo_CustomMtsAutoObjectTalvo : public ServerObject {
 public:
-    TTalvo_CustomMtsAutoObjectTalvo() = default;
+    TTalvo_CustomMtsAutoObjectTalvo();
     ~TTalvo_CustomMtsAutoObjectTalvo() override;
     TTalvo_CustomMtsAutoObjectTalvo(const TTalvo_CustomMtsAutoObjectTalvo&) = delete;
     TTalvo_CustomMtsAutoObjectTalvo& operator=(const TTalvo_CustomMtsAutoObjectTalvo&) = delete;
@@ -29,6 +30,9 @@ public:
     void SetComponentName(std::string_view name);
 
     std::string ComponentName;
+
+    // How many objects of the library live now (the host may unload the library at 0).
+    static std::size_t LiveObjects() noexcept;
 };
 
 // The calling thread's logger as the server objects keep it; nullptr when none has been made yet.
