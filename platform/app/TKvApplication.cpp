@@ -1,11 +1,16 @@
 #include "platform/app/TKvApplication.h"
 
 #include "platform/app/ShellFolders.h"
+#include "runtime/os/FileStamp.h"
 #include "runtime/registry/Registry.h"
 #include "runtime/text/Text.h"
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 namespace kv {
 
@@ -111,11 +116,66 @@ std::string TKvApplication::GetShellFileName()
     }
 }
 
+namespace {
+
+// Server objects ask for their folders on every call. A folder found is kept while everything its
+// place comes from stays the same: the machine hive (by its stamp) and the variables that move the
+// known folders; it is checked to still be a folder each time it is handed out.
+struct ShellFolderKey {
+    std::string subPath;
+    std::string valueName;
+    std::vector<std::optional<std::string>> environment;
+    os::FileStamp hive;
+
+    bool operator<(const ShellFolderKey& o) const
+    {
+        return std::tie(subPath, valueName, environment) < std::tie(o.subPath, o.valueName, o.environment);
+    }
+};
+
+struct KeptShellFolder {
+    os::FileStamp hive;
+    std::string folder;
+};
+
+std::mutex shellFolderMutex;
+std::map<ShellFolderKey, KeptShellFolder> shellFolders;
+
+ShellFolderKey shellFolderKey(std::string_view subPath, std::string_view valueName)
+{
+    ShellFolderKey key{std::string(subPath), text::asciiUpper(valueName), {}, os::stampOf(hivePath(Hive::LocalMachine))};
+    for (const char* name : {"KOVEX_ROOT", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "TMPDIR"})
+        key.environment.push_back(os::environmentVariable(name));
+    return key;
+}
+
+std::string findShellFolder(std::string_view subPath, std::string_view valueName)
+{
+    auto root = shellfolders::folderRoot(valueName);
+    return root ? shellfolders::makeFolder(*root, subPath) : std::string();
+}
+
+} // namespace
+
 std::string TKvApplication::GetShellFolder(std::string_view subPath, std::string_view valueName)
 {
     try {
-        auto root = shellfolders::folderRoot(valueName);
-        return root ? shellfolders::makeFolder(*root, subPath) : std::string();
+        ShellFolderKey key = shellFolderKey(subPath, valueName);
+        {
+            std::lock_guard lock(shellFolderMutex);
+            auto found = shellFolders.find(key);
+            std::error_code ec;
+            if (found != shellFolders.end() && found->second.hive == key.hive &&
+                std::filesystem::is_directory(found->second.folder, ec))
+                return found->second.folder;
+        }
+        std::string folder = findShellFolder(subPath, valueName);
+        std::lock_guard lock(shellFolderMutex);
+        if (!folder.empty() && os::settled(key.hive) && os::stampOf(hivePath(Hive::LocalMachine)) == key.hive) {
+            const os::FileStamp hive = key.hive;
+            shellFolders[std::move(key)] = KeptShellFolder{hive, folder};
+        }
+        return folder;
     } catch (const std::exception&) {
         return {};
     }

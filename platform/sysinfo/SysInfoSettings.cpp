@@ -3,11 +3,10 @@
 #include "platform/app/TKvApplication.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/os/FileStamp.h"
 
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <time.h>
 
 namespace kv::sysinfo {
 
@@ -33,40 +32,9 @@ std::filesystem::path ServicesIniPath()
 
 namespace {
 
-// What tells one state of the settings file from another without reading it.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileStamp& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-FileStamp stampOf(const std::filesystem::path& file)
-{
-    struct stat info{};
-    if (::stat(file.c_str(), &info) != 0) return {};
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-// A file changed twice within the file system's timestamp resolution can keep its stamp: only one
-// left alone for longer than this is trusted to show its next change.
-bool settled(const FileStamp& stamp)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return !stamp.exists || stamp.modified.tv_sec + 2 < now.tv_sec;
-}
-
 struct KeptSettings {
     std::filesystem::path file;
-    FileStamp stamp;
+    os::FileStamp stamp;
     SysInfoSettings settings;
 };
 
@@ -102,14 +70,14 @@ SysInfoSettings LoadSysInfoSettings()
 {
     const std::filesystem::path base = CommonDataFolder();
     const std::filesystem::path file = base / "Services.Ini";
-    const FileStamp stamp = stampOf(file);
+    const os::FileStamp stamp = os::stampOf(file);
     {
         std::lock_guard lock(keptMutex);
         if (kept && kept->file == file && kept->stamp == stamp) return kept->settings;
     }
     SysInfoSettings settings = readSettings(base);
     std::lock_guard lock(keptMutex);
-    if (settled(stamp) && stampOf(file) == stamp)
+    if (os::settled(stamp) && os::stampOf(file) == stamp)
         kept = KeptSettings{file, stamp, settings};
     else
         kept.reset();

@@ -43,13 +43,14 @@ std::optional<fs::path> userDir(std::string_view key, const fs::path& home)
 
 fs::path underRoot(const fs::path& root, KnownFolder folder)
 {
-    fs::path user = root / "home" / loginName();
+    // The account is looked up only for the folders that belong to it.
+    const auto user = [&root] { return root / "home" / loginName(); };
     switch (folder) {
     case KnownFolder::CommonAppData: return root / "ProgramData";
-    case KnownFolder::AppData: return user / "AppData" / "Roaming";
-    case KnownFolder::LocalAppData: return user / "AppData" / "Local";
-    case KnownFolder::Personal: return user / "Documents";
-    case KnownFolder::Desktop: return user / "Desktop";
+    case KnownFolder::AppData: return user() / "AppData" / "Roaming";
+    case KnownFolder::LocalAppData: return user() / "AppData" / "Local";
+    case KnownFolder::Personal: return user() / "Documents";
+    case KnownFolder::Desktop: return user() / "Desktop";
     case KnownFolder::Temp: return root / "tmp";
     }
     return {};

@@ -3,7 +3,11 @@
 #include "platform/app/TKvApplication.h"
 #include "runtime/core/Seams.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/os/FileStamp.h"
 #include "runtime/text/Text.h"
+
+#include <mutex>
+#include <optional>
 
 namespace kv::objects {
 
@@ -40,6 +44,31 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
     settings.descriptorLongKeyFile =
         resolved(base, ini.readString(Section, "DescriptorLongKeyFile", ""), "Keys/DescriptorLong.pem");
     settings.computerName = text::trim(ini.readString(Section, "ComputerName", ""));
+    return settings;
+}
+
+ObjectSettings KeptObjectSettings()
+{
+    struct Kept {
+        std::filesystem::path file;
+        os::FileStamp stamp;
+        ObjectSettings settings;
+    };
+    static std::mutex mutex;
+    static std::optional<Kept> kept;
+
+    const std::filesystem::path file = ObjectSettingsPath();
+    const os::FileStamp stamp = os::stampOf(file);
+    {
+        std::lock_guard lock(mutex);
+        if (kept && kept->file == file && kept->stamp == stamp) return kept->settings;
+    }
+    ObjectSettings settings = LoadObjectSettings(file);
+    std::lock_guard lock(mutex);
+    if (os::settled(stamp) && os::stampOf(file) == stamp)
+        kept = Kept{file, stamp, settings};
+    else
+        kept.reset();
     return settings;
 }
 

@@ -21,6 +21,9 @@ struct ObjectSettings {
 std::filesystem::path ObjectSettingsPath();   // <common data>/Services.Ini
 ObjectSettings LoadObjectSettings();
 ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni);
+// The settings as LoadObjectSettings() reads them, for callers that ask on every call: the file is
+// parsed again only when it changed.
+ObjectSettings KeptObjectSettings();
 
 // This computer's name: the configured one, else the system's; empty when the system cannot tell.
 // At most 49 bytes, as the system's answer for a 50-byte buffer.
