@@ -1,6 +1,8 @@
 #include "server/dbstatus/StatusText.h"
 
 #include "runtime/delphi/Delphi.h"
+#include "server/dbstatus/DBStatusErrors.h"
+#include "server/dbstatus/DBStatusTexts.h"
 #include "runtime/text/Text.h"
 
 #include <cstdio>
@@ -13,11 +15,13 @@ constexpr std::string_view kSignature = "KVSTATUS";
 constexpr std::string_view kLayoutVersion = "0001";
 constexpr int kNumberWidth = 4;
 
-// Characters `position` .. `position` + `count` - 1 (counted from 1); what lies outside the text is
-// left out, so a position outside it gives an empty slice.
+// Characters `position` .. `position` + `count` - 1 (counted from 1). A slice that does not lie
+// wholly inside the text means the text is not what the maintenance tool writes: its verdict is
+// unrecognised, rather than a conversion error on a truncated number.
 std::string_view Slice(std::string_view s, int position, int count)
 {
-    if (position < 1 || static_cast<std::size_t>(position) > s.size()) return {};
+    if (position < 1 || static_cast<std::size_t>(position) - 1 + static_cast<std::size_t>(count) > s.size())
+        throw EKvVelmorDBDataCheckError(std::string(kMsgDataCheckError));
     return s.substr(static_cast<std::size_t>(position) - 1, static_cast<std::size_t>(count));
 }
 

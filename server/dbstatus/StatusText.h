@@ -25,9 +25,9 @@ std::string MakeStatusText(char letter);
 
 // The status letter of a status text (UTF-8, as ByteArrayToText gives it): the characters
 // kStatusAnchor - 3 .. kStatusAnchor read as an integer (Delphi's StrToInt rules) give the position
-// of the second number's four characters, which give the position of the letter. A slice that is
-// not a number raises EConvertError; a slice that lies outside the text is empty (so a number
-// pointing past the end gives EConvertError, a letter past the end an empty letter).
+// of the second number's four characters, which give the position of the letter. A slice that does
+// not lie wholly inside the text raises EKvVelmorDBDataCheckError; a slice inside it that is not a
+// number raises EConvertError.
 std::string StatusLetter(std::string_view statusText);
 
 } // namespace kv::dbstatus

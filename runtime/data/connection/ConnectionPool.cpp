@@ -1,6 +1,7 @@
 #include "runtime/data/connection/ConnectionPool.h"
 
 #include "runtime/core/Seams.h"
+#include "runtime/data/ConnectionString.h"
 #include "runtime/data/connection/Backend.h"
 
 #include <algorithm>
@@ -107,7 +108,38 @@ private:
     std::vector<Idle> idle_;
 };
 
+// Puts a pooled connection back into its string's database; false when that cannot be done.
+bool backInItsDatabase(Backend& backend, DatabaseType type, const std::string& connectionString) noexcept
+{
+    try {
+        const auto statement = catalogRestoreStatement(type, connectionString);
+        if (!statement)
+            return false;
+        if (!statement->empty())
+            backend.runInternal(*statement);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
+
+std::optional<std::string> catalogRestoreStatement(DatabaseType type, const std::string& connectionString)
+{
+    if (type != DatabaseType::MSSQL)
+        return std::string();
+    const auto catalog = ConnectionString::parse(connectionString).value({"Initial Catalog", "Database"});
+    if (!catalog || catalog->empty())
+        return std::nullopt;
+    std::string statement = "USE [";
+    for (char c : *catalog) {
+        statement += c;
+        if (c == ']')
+            statement += ']';
+    }
+    return statement + "]";
+}
 
 std::unique_ptr<Backend> ConnectionPool::take(DatabaseType type, const std::string& connectionString)
 {
@@ -116,7 +148,7 @@ std::unique_ptr<Backend> ConnectionPool::take(DatabaseType type, const std::stri
         return nullptr;
     pool->closeExpired(clock().steadyNow(), currentLimits().idleLifetime);
     while (auto backend = pool->takeNewest(type, connectionString))
-        if (backend->resetSession())
+        if (backend->resetSession() && backInItsDatabase(*backend, type, connectionString))
             return backend;
     return nullptr;
 }

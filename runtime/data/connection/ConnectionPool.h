@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kv::connection_detail {
@@ -31,6 +32,12 @@ struct PoolLimits {
     int idleInAll = 64;
     std::chrono::seconds idleLifetime{60};
 };
+
+// What puts a pooled connection back into the database its string names ("Initial Catalog" or
+// "Database"), since a statement may have moved it (the status check ends with "Use master"). SQL
+// Server: "USE [db]" with "]" doubled; nothing when the string names no database, so such a
+// connection is not reused. The other types: an empty statement (their connections cannot move).
+std::optional<std::string> catalogRestoreStatement(DatabaseType type, const std::string& connectionString);
 
 class ConnectionPool {
 public:

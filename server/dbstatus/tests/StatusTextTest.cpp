@@ -19,29 +19,33 @@ std::string Text(std::string_view head, std::string_view first, std::string_view
 constexpr std::string_view kHead = "KVSTATUS0001";   // characters 1..12; the first number ends at 16
 
 // The first number says where the second starts, the second where the letter is; only the end of
-// the first is fixed. A slice that is not a number is a conversion error, a letter past the end an
-// empty letter.
+// the first is fixed. A slice inside the text that is not a number is a conversion error; a slice
+// that reaches past the end (or before the start) is a verdict that is not recognised.
 TEST(StatusLetter, FollowsBothNumbersFromTheFixedPosition)
 {
-    struct Case { std::string text; std::optional<std::string> letter; };   // nothing: EConvertError
+    enum Fault { None, Conversion, Unrecognised };
+    struct Case { std::string text; std::string letter; Fault fault = None; };
     const std::vector<Case> cases = {
         {MakeStatusText('Z'), "Z"},
         {MakeStatusText('z'), "z"},
         {Text(kHead, "0017", "0021P"), "P"},
         {Text(kHead, "0025", "ABCDEFGH0030xK"), "K"},             // numbers pointing further on
         {Text(kHead, "0017", "0005"), "A"},                       // even inside the signature
-        {Text(kHead, "0017", "0099Z"), ""},                       // letter past the end
-        {Text(kHead, "00x7", "0021Z"), std::nullopt},             // first slice not a number
-        {Text(kHead, "0017", "00-1Z"), std::nullopt},             // second slice not a number
-        {Text(kHead, "0099", "0021Z"), std::nullopt},             // second number past the end
-        {"KVSTATUS", std::nullopt},                               // shorter than the fixed position
-        {"", std::nullopt},
+        {Text(kHead, "0017", "0099Z"), "", Unrecognised},         // letter past the end
+        {Text(kHead, "00x7", "0021Z"), "", Conversion},           // first slice not a number
+        {Text(kHead, "0017", "00-1Z"), "", Conversion},           // second slice not a number
+        {Text(kHead, "0099", "0021Z"), "", Unrecognised},         // second number past the end
+        {"KVSTATUS", "", Unrecognised},                           // shorter than the fixed position
+        {"", "", Unrecognised},
+        {Text(kHead, "0019", "0021Z"), "", Unrecognised},         // second number cut by the end ("21Z")
+        {Text(kHead, "0017", "0000Z"), "", Unrecognised},         // letter before the start
+        {Text(kHead, "0017", "0021"), "", Unrecognised},          // letter just past the end
     };
     for (const Case& c : cases) {
-        if (c.letter) {
-            EXPECT_EQ(StatusLetter(c.text), *c.letter) << c.text;
-        } else {
-            EXPECT_THROW(StatusLetter(c.text), EConvertError) << c.text;
+        switch (c.fault) {
+        case None: EXPECT_EQ(StatusLetter(c.text), c.letter) << c.text; break;
+        case Conversion: EXPECT_THROW(StatusLetter(c.text), EConvertError) << c.text; break;
+        case Unrecognised: EXPECT_THROW(StatusLetter(c.text), EKvVelmorDBDataCheckError) << c.text; break;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace kv {
@@ -324,6 +325,30 @@ TEST_F(PostgresPool, ConnectionBrokenInUseIsNotKept)
     EXPECT_EQ(ConnectionPool::idleOnThisThread(), idle);
     c.Open();
     EXPECT_NE(backendPid(c), pid);
+}
+
+// A statement may move an SQL Server session to another database (the status check ends with
+// "Use master"); taken again, the connection goes back to the one its string names. The name is
+// bracket-quoted so that no name can end the statement; a string that names none is not reused.
+// No SQL Server runs here: the statement itself is what is checked.
+TEST(SqlServerPool, ReusedConnectionGoesBackToTheDatabaseItsStringNames)
+{
+    struct Case { DatabaseType type; const char* connectionString; std::optional<std::string> statement; };
+    for (const Case& c : std::vector<Case>{
+             {DatabaseType::MSSQL, "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=Empresa1;User ID=sa;Password=x",
+              "USE [Empresa1]"},
+             {DatabaseType::MSSQL, "Data Source=srv;DATABASE=Ventas 2024", "USE [Ventas 2024]"},
+             {DatabaseType::MSSQL, "Initial Catalog=a]b]];Database=otra", "USE [a]]b]]]]]"},
+             {DatabaseType::MSSQL, "Initial Catalog=\"x]; DROP DATABASE y --\"", "USE [x]]; DROP DATABASE y --]"},
+             {DatabaseType::MSSQL, "Initial Catalog=Ñandú", "USE [Ñandú]"},
+             {DatabaseType::MSSQL, "Data Source=srv;User ID=sa", std::nullopt},
+             {DatabaseType::MSSQL, "Data Source=srv;Initial Catalog=", std::nullopt},
+             {DatabaseType::SQLITE, "Data Source=/tmp/e.db;Initial Catalog=x", ""},
+             {DatabaseType::PGSQL, "Data Source=/run;Initial Catalog=e1", ""},
+         }) {
+        EXPECT_EQ(connection_detail::catalogRestoreStatement(c.type, c.connectionString), c.statement)
+            << c.connectionString;
+    }
 }
 
 } // namespace
