@@ -1,7 +1,8 @@
 // Prepares the demo installation on this machine: the platform's machine folders and Log.Ini under
 // KOVEX_ROOT, and a first line in the diagnostic log; then, with the system-information service
-// running, reads the installation's folders and dictionary connection through it and loads its
-// administration dictionary into memory as the session server does. Says what it did.
+// running, reads the installation's folders and dictionary connection through it, loads its
+// administration dictionary into memory as the session server does and runs the sign-on's status
+// check on every company's database. Says what it did.
 
 #include "platform/app/TKvApplication.h"
 #include "platform/app/TKvSystemInfo.h"
@@ -10,6 +11,7 @@
 #include "platform/log/TLogFile.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "platform/sysinfo/TSPStringConnection.h"
+#include "server/dbstatus/TKvVelmorDBStatus.h"
 #include "server/system/TTD_System.h"
 #include "runtime/os/Os.h"
 
@@ -28,6 +30,21 @@ int fail(const std::string& message)
 void say(const std::string& what, const std::string& value)
 {
     std::cout << "  " << what << ": " << value << '\n';
+}
+
+// The check a user's sign-on to the company runs on its database: sound, or the verdict's message.
+std::string companyDatabaseVerdict(const kv::system::TTD_Company& company)
+{
+    std::string plain, shaped;
+    try {
+        company.GetStrConnections(plain, shaped);
+        if (plain.empty())
+            return "sin base de datos (" + company.TipoBD + ")";
+        kv::TKvVelmorDBStatus::CheckDatabase(plain);
+        return "base de datos sana";
+    } catch (const std::exception& e) {
+        return e.what();   // the check's messages name no password
+    }
 }
 
 // The session server's view: the whole administration dictionary loaded into memory.
@@ -49,6 +66,9 @@ int loadDictionary(const std::string& key)
     say("Empresas", std::to_string(companies));
     say("Roles", std::to_string(roles));
     say("Procesos", std::to_string(dictionary.TD_Processes().Count()));
+    for (const auto& domain : dictionary.TD_Domains())
+        for (const auto& company : domain->TD_Companies())
+            say("Empresa " + company->NombreEmpresa, companyDatabaseVerdict(*company));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // kovex-demo-dictionary: writes the administration dictionary of the demo installation DEMO01/001,
 // or of a generated large installation, into an SQLite file (atomically) or a PostgreSQL database.
 
+#include "demo/dictionary/CompanyDatabases.h"
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/DictionaryFile.h"
 #include "demo/dictionary/LargeInstallation.h"
@@ -10,6 +11,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -21,8 +23,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Uso:\n"
-    "  kovex-demo-dictionary [--key CLAVE.pem] [--seed FUENTE] ARCHIVO.sqlite\n"
-    "      el diccionario de la instalación de demostración DEMO01/001\n"
+    "  kovex-demo-dictionary [--key CLAVE.pem] [--seed FUENTE] [--root RAIZ] ARCHIVO.sqlite\n"
+    "      el diccionario de la instalación de demostración DEMO01/001 y las bases de datos de sus\n"
+    "      empresas (SQLite, bajo RAIZ/Empresas; sin --root no se crean)\n"
     "  kovex-demo-dictionary [--users N] [--companies N] [--menu-options N] [--domains N]\n"
     "                        [--modules N] [--random-seed N] [--key CLAVE.pem]\n"
     "                        (ARCHIVO.sqlite | --pgsql CADENA_DE_CONEXION)\n"
@@ -33,7 +36,7 @@ constexpr std::string_view kUsage =
 
 struct Options {
     std::string key = KV_DEMO_DICTIONARY_KEY;
-    std::optional<std::string> seedFile, target, pgsql;
+    std::optional<std::string> seedFile, target, pgsql, root;
     bool large = false;
     kv::demo::LargeInstallationSize size;
 };
@@ -75,6 +78,7 @@ std::string parse(int argc, char** argv, Options& o)
         if (arg == "--key") o.key = value;
         else if (arg == "--seed") o.seedFile = std::string(value);
         else if (arg == "--pgsql") o.pgsql = std::string(value);
+        else if (arg == "--root") o.root = std::string(value);
         else if (arg == "--users") { if (!count(o.size.users)) return "--users espera un número"; }
         else if (arg == "--companies") { if (!count(o.size.companies)) return "--companies espera un número"; }
         else if (arg == "--menu-options") { if (!count(o.size.menuOptions)) return "--menu-options espera un número"; }
@@ -97,6 +101,8 @@ std::string parse(int argc, char** argv, Options& o)
         return "--pgsql sirve para una instalación generada (indique su tamaño)";
     if (o.seedFile && o.large)
         return "--seed no se combina con una instalación generada";
+    if (o.root && (o.large || o.root->empty()))
+        return o.large ? "--root no se combina con una instalación generada" : "--root espera una carpeta";
     return {};
 }
 
@@ -122,9 +128,17 @@ int main(int argc, char** argv)
         const PasswordCipher cipher = CipherWithKey(o.key);
         const auto started = std::chrono::steady_clock::now();
         if (!o.large) {
-            const auto tables = ParseSeed(o.seedFile ? readFile(*o.seedFile) : std::string(DemoSeedSource()));
+            auto tables = ParseSeed(o.seedFile ? readFile(*o.seedFile) : std::string(DemoSeedSource()));
+            if (o.root)
+                ResolveInstallationRoot(tables, *o.root);
             WriteDictionaryFile(*o.target, [&](kv::Connection& c) { BuildDictionary(c, tables, cipher); });
             std::cout << "Diccionario de DEMO01/001 escrito en " << *o.target << '\n';
+            if (!o.root) {
+                std::cout << "Sin --root las empresas no tienen raíz de instalación: sus bases no se crean\n";
+                return 0;
+            }
+            for (const auto& file : CreateCompanyDatabases(tables))
+                std::cout << "Base de datos de empresa lista en " << file.string() << '\n';
             return 0;
         }
         const LargeInstallationSize size = ResolveSize(o.size);
