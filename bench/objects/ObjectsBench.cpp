@@ -1,7 +1,9 @@
 // The data object's validation of a client descriptor (ValidateClientDescriptor: the session found
-// by its descriptors, the record filled and written back, the entry and exit lines logged) with
-// 10,000 live sessions, against the session table's lookup by descriptors alone, on the large
-// generated installation in SQLite.
+// by its descriptors, the record filled and written back, the entry and exit lines logged) and a
+// whole session call (GetUserName through the host: a new session object activated, the session
+// loaded from the pooled data object, the frame's lines logged), each with 10,000 live sessions,
+// against the session table's lookup by descriptors alone, on the large generated installation in
+// SQLite.
 
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/LargeInstallation.h"
@@ -10,9 +12,14 @@
 #include "platform/sysinfo/SysInfoSource.h"
 #include "platform/sysinfo/tests/FakeSysInfoSource.h"
 #include "runtime/core/Seams.h"
+#include "runtime/complus/ComPlusHost.h"
 #include "runtime/data/connection/Connection.h"
+#include "server/objects/ClientDescriptor.h"
 #include "server/objects/SessionPropertiesText.h"
 #include "server/objects/TTalvoData.h"
+#include "server/objects/TTalvoSession.h"
+#include "server/objects/TalvoCreators.h"
+#include "server/objects/Vostrel_TLB.h"
 #include "server/system/Descriptor.h"
 #include "server/system/TTD_System.h"
 
@@ -34,12 +41,13 @@ using kv::objects::TTalvoData;
 using kv::system::TTD_System;
 
 constexpr const char* kKey = "BENCH00003";
+constexpr const char* kComputer = "SRV0001";
 constexpr std::size_t kSessions = 10'000;
 
 // The installation's first server serves every domain: the object runs "on" it.
 class BenchComputer final : public kv::ComputerNameSource {
 public:
-    std::string computerName() const override { return "SRV0001"; }
+    std::string computerName() const override { return kComputer; }
 };
 
 struct Descriptors {
@@ -118,6 +126,59 @@ void BM_ValidateClientDescriptor(benchmark::State& state)
     if (failures != 0) state.SkipWithError("validation failed");
 }
 
+// This computer's host as the server runs it: the session class, and the data object pooled (one
+// object, whose cache holds the sessions).
+struct Server {
+    std::shared_ptr<kv::ComPlusHost> host = std::make_shared<kv::ComPlusHost>(kComputer);
+    std::vector<std::string> descriptors;   // the plain client descriptors of its sessions
+};
+
+// Let go inside main, while the seams the data object uses are still in place.
+std::unique_ptr<Server> hostServer;
+
+Server& Host()
+{
+    if (!hostServer) hostServer = [] {
+        auto made = std::make_unique<Server>();
+        Server& s = *made;
+        s.host->registerClass(kv::objects::ProgId_TalvoSession,
+                              [] { return std::make_unique<kv::objects::TTalvoSession>(); });
+        s.host->registerPooledClass(kv::objects::ProgId_TalvoData,
+                                    [] { return std::make_unique<TTalvoData>(); }, kv::PoolSettings{});
+        kv::objects::CoTalvoData::SetHost(s.host);
+        auto data = s.host->createHandle(kv::objects::ProgId_TalvoData);
+        data->call([&](kv::ServerObject& object) {
+            auto& pooled = dynamic_cast<TTalvoData&>(object);
+            pooled.InitializeTalvoData();
+            for (const Descriptors& k : Fill(pooled.GetSystem(kKey), kSessions))
+                s.descriptors.push_back(kv::objects::MakeClientDescriptor(kKey, kComputer, k.user, k.company));
+        });
+        return made;
+    }();
+    return *hostServer;
+}
+
+void BM_FrameCall(benchmark::State& state)
+{
+    Server& server = Host();
+    auto handle = server.host->createHandle(kv::objects::ProgId_TalvoSession);
+    std::size_t i = 0, failures = 0;
+    for (auto _ : state) {
+        const std::string& descriptor = server.descriptors[i++ % server.descriptors.size()];
+        std::string user;
+        kv::Variant value;
+        handle->call([&](kv::ServerObject& object) {
+            dynamic_cast<kv::objects::ITalvoSession&>(object).GetUserName(descriptor, user, value);
+        });
+        if ((!value.isEmpty() || user.empty()) && failures++ == 0) {
+            const auto result = kv::TVarResult::VResultToVarResult(value);
+            std::cerr << "GetUserName: " << (result ? result->Message + " " + result->NativeMessage : "no name") << "\n";
+        }
+        benchmark::DoNotOptimize(user);
+    }
+    if (failures != 0) state.SkipWithError("session call failed");
+}
+
 void BuildSqliteInstallation(const fs::path& folder, const fs::path& dictionary)
 {
     const fs::path keys = fs::path(KV_DEMO_KEYS);
@@ -144,10 +205,14 @@ public:
     }
     void Ratio() const
     {
-        const auto lookup = times_.find("LookupByDescriptors"), validate = times_.find("ValidateClientDescriptor");
-        if (lookup == times_.end() || validate == times_.end()) return;
-        std::cout << "ValidateClientDescriptor / GetSessionByDescriptors with " << kSessions << " sessions: "
-                  << std::fixed << std::setprecision(1) << validate->second / lookup->second << "x\n";
+        const auto lookup = times_.find("LookupByDescriptors");
+        if (lookup == times_.end()) return;
+        for (const char* name : {"ValidateClientDescriptor", "FrameCall"}) {
+            const auto measured = times_.find(name);
+            if (measured == times_.end()) continue;
+            std::cout << name << " / GetSessionByDescriptors with " << kSessions << " sessions: " << std::fixed
+                      << std::setprecision(1) << measured->second / lookup->second << "x\n";
+        }
     }
 
 private:
@@ -176,14 +241,18 @@ int main(int argc, char** argv)
                            dictionary.string() + "\r\nDictionaryTypeDB=<S>SQLITE\r\n");
             source.set("servers 0", std::string(kKey) + "\r\n");
             Keys();
+            Host();
             for (auto* b : {benchmark::RegisterBenchmark("LookupByDescriptors", BM_LookupByDescriptors),
-                            benchmark::RegisterBenchmark("ValidateClientDescriptor", BM_ValidateClientDescriptor)})
+                            benchmark::RegisterBenchmark("ValidateClientDescriptor", BM_ValidateClientDescriptor),
+                            benchmark::RegisterBenchmark("FrameCall", BM_FrameCall)})
                 b->Unit(benchmark::kMicrosecond);
             benchmark::Initialize(&argc, argv);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             benchmark::Shutdown();
             reporter.Ratio();
+            kv::objects::CoTalvoData::SetHost(nullptr);
+            hostServer.reset();
         } catch (const std::exception& e) {
             std::cerr << "bench_objects: " << e.what() << "\n";
             status = 1;

@@ -7,6 +7,8 @@
 #include "server/dictionary/DictionaryStatements.h"
 #include "server/dictionary/ReaderFrame.h"
 
+#include <algorithm>
+
 namespace kv::dictionary {
 
 namespace st = statements;
@@ -32,6 +34,20 @@ std::string ClearPassword(const std::string& enciphered)
     return enciphered.empty() ? std::string() : sysinfo::TSPStringConnection::DecryptConnectionStream(enciphered);
 }
 
+// Compares every byte whatever the first difference, so the time taken tells nothing of how much of
+// a guessed password was right (only its length shows).
+bool SameSecret(std::string_view a, std::string_view b)
+{
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    const std::size_t length = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : 0);
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+        difference |= static_cast<unsigned char>(x ^ y);
+    }
+    return difference == 0;
+}
+
 std::string AfterLastPoint(const std::string& name)
 {
     const std::size_t point = name.rfind('.');
@@ -43,7 +59,7 @@ std::string AfterLastPoint(const std::string& name)
 bool TTalvo_DictionaryMtsR::PasswordMatches(const Variant& stored, const std::string& given) const
 {
     if (stored.isNull() && given.empty()) return true;
-    return ClearPassword(VarToStr(stored)) == ClearPassword(given);
+    return SameSecret(ClearPassword(VarToStr(stored)), ClearPassword(given));
 }
 
 void TTalvo_DictionaryMtsR::GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data,

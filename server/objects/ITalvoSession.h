@@ -88,8 +88,9 @@ public:
     virtual void Set_CountryCode(const std::string& Value) = 0;
 };
 
-// The facts of a signed-on session and the object's liveness and mode. A descriptor this server
-// does not own sends the call to the server it names, with every argument.
+// Sign-on, the facts of a signed-on session, its rights and what it may see, and the object's
+// liveness, installation number and mode. A descriptor this server does not own sends the call to
+// the server it names, with every argument.
 class ITalvoSession {
 public:
     virtual ~ITalvoSession() = default;
@@ -112,6 +113,53 @@ public:
     virtual void GetHLNumber(Variant& HlNumber, Variant& Value) = 0;
     // aSystemMode 1; Value the integer 2, which callers' result checks take for success.
     virtual void GetSystemMode(std::int32_t& aSystemMode, Variant& Value) = 0;
+
+    // ---- Sign-on ----------------------------------------------------------------------------------
+    virtual void IsValidUser(const std::string& HlNumber, const std::string& aUserName, const std::string& aTerminal,
+                             const std::string& aPassword, enTypeUser TypeUser, Variant& aOK, Variant& aCompanies,
+                             Variant& UserID, Variant& UserFullName, Variant& TypeQry, Variant& Value) = 0;
+    virtual void Login(const std::string& aHLNumber, const std::string& aUserName, const std::string& aPassword,
+                       const std::string& aTerminal, const std::string& aCompany, Variant& aOK,
+                       Variant& aClientDescriptor, Variant& aTotalAccess, Variant& aTalvoAccess,
+                       Variant& aCustomAccess, Variant& Value) = 0;
+    virtual void LogOut(const std::string& aClientDescriptor, Variant& Value) = 0;
+    virtual void KillSession(const std::string& ClientDescriptor, const std::string& Session, Variant& Value) = 0;
+    virtual void ChangePassword(const std::string& ClientDescriptor, const std::string& aOldPassword,
+                                const std::string& aNewPassword, Variant& Value) = 0;
+
+    // ---- Permissions ------------------------------------------------------------------------------
+    virtual void GetAccessibility(const std::string& ClientDescriptor, bool& TotalAccess, Variant& TalvoAccess,
+                                  Variant& CustomAccess, Variant& Value) = 0;
+    virtual void RegisterApp(const std::string& ClientDescriptor, std::int32_t NumeroAtributo, Variant& Value) = 0;
+    virtual void UnRegisterApp(const std::string& ClientDescriptor, std::int32_t NumeroAtributo, Variant& Value) = 0;
+
+    // ---- Queries ----------------------------------------------------------------------------------
+    virtual void GetUserCompanies(const std::string& ClientDescriptor, Variant& aCompanies, Variant& Value) = 0;
+    virtual void GetModules(const std::string& ClientDescriptor, Variant& aModules, Variant& Value) = 0;
+    virtual void GetMenuItems(const std::string& ClientDescriptor, std::int32_t NroModule, const Variant& Filter,
+                              bool IsTalvoWeb, Variant& aMenuItems, Variant& Value) = 0;
+    virtual void GetLCNServerInformation(const std::string& ClientDesciptor, const std::string& LCN,
+                                         const std::string& TipoObjNegocio, std::string& aDllName,
+                                         std::string& aProgId, std::string& aClassGuid, Variant& Value) = 0;
+    virtual void GetMetaInformation(Variant& rsAllMasks, Variant& rsCompanyConfig, Variant& rsAdditionalField,
+                                    Variant& Value) = 0;
+    virtual void GetBusinessObjects(Variant& FisicalComponents, Variant& LogicalComponents, Variant& Value) = 0;
+    virtual void GetProcessMetaInfo(Variant& rsMetaInfo, Variant& Value) = 0;
+    virtual void GetProcessLookUpInfo(const Variant& Filter, Variant& Data, Variant& Value) = 0;
+    virtual void GetSystemTable(const Variant& Filter, Variant& Table, Variant& Value) = 0;
+    virtual void GetToolbarMenu_rs(std::int32_t IDOpcionMenu, Variant& Data, Variant& Value) = 0;
+    virtual void GetDatasets_rs(const std::string& DatasetName, Variant& Data, Variant& Value) = 0;
+    virtual void GetFields_rs(const std::string& DatasetName, Variant& Data, Variant& Value) = 0;
+    virtual void GetAsociatedProcesses_rs(std::int32_t IDOpcionMenu, Variant& Data, Variant& Value) = 0;
+    virtual void GetLookupFields_rs(const std::string& LogicalCompName, const std::string& TableName, Variant& Data,
+                                    Variant& Value) = 0;
+    virtual void GetFiles(Variant& FileList, Variant& Value) = 0;
+    virtual void GetFiles2(Variant& FileList, Variant& Value) = 0;
+    virtual void GetSystemVersion(const std::string& HlNumber, std::string& aSystemVersion, Variant& Value) = 0;
+    virtual void GetServers(const std::string& HlNumber, Variant& ServersList, Variant& Value) = 0;
+    virtual void GetUpdateSources(const std::string& HlNumber, Variant& UpdateSources, Variant& Value) = 0;
+    virtual void GetProductInfo(const std::string& HlNumber, std::string& SystemType, std::string& CountryCode,
+                                std::string& Category, Variant& Value) = 0;
 };
 
 class ITalvoSecurity {
@@ -138,6 +186,21 @@ public:
     virtual void GetDbConnectionsByCompanyId(const std::string& ClientDescriptor, std::int32_t CompanyId,
                                              std::string& StringConnection, std::string& StringConnectionShape,
                                              Variant& Value) = 0;
+
+    // ---- Permissions ------------------------------------------------------------------------------
+    virtual void CanI(const std::string& aClientDescriptor, std::int32_t aAction, bool& aOK, Variant& Value) = 0;
+    virtual void GetAccessInformation(const std::string& ClientDescriptor, std::string& HlNumber, std::string& UserName,
+                                      std::string& CompanyName, std::string& TerminalName, bool& CDTalvo,
+                                      std::string& StrConnection, std::string& StrConnectionShape,
+                                      std::int32_t& CompanyId, std::int32_t& UserID, Variant& Permissions,
+                                      std::int32_t& CantRegBuscar, std::int32_t& CantRegMultidim,
+                                      std::int32_t& TamReportes, bool& IsAdmin, bool& IsDomainAdmin,
+                                      std::int32_t& DomainId, std::string& CountryCode, Variant& Value) = 0;
+    virtual void GetAccesInformationForCompany(const std::string& ClientDescriptor, std::int32_t CompanyId,
+                                               std::string& UserName, std::string& TerminalName, bool& CDTalvo,
+                                               std::string& StrConnection, std::string& StrConnectionShape,
+                                               std::string& CompanyName, std::int32_t& UserID, Variant& Permissions,
+                                               Variant& Value) = 0;
 };
 
 } // namespace kv::objects

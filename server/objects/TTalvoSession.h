@@ -124,6 +124,53 @@ public:
     void GetHLNumber(Variant& HlNumber, Variant& Value) override;
     void GetSystemMode(std::int32_t& aSystemMode, Variant& Value) override;
 
+    // ---- Sign-on ----------------------------------------------------------------------------------
+    void IsValidUser(const std::string& HlNumber, const std::string& aUserName, const std::string& aTerminal,
+                             const std::string& aPassword, enTypeUser TypeUser, Variant& aOK, Variant& aCompanies,
+                             Variant& UserID, Variant& UserFullName, Variant& TypeQry, Variant& Value) override;
+    void Login(const std::string& aHLNumber, const std::string& aUserName, const std::string& aPassword,
+                       const std::string& aTerminal, const std::string& aCompany, Variant& aOK,
+                       Variant& aClientDescriptor, Variant& aTotalAccess, Variant& aTalvoAccess,
+                       Variant& aCustomAccess, Variant& Value) override;
+    void LogOut(const std::string& aClientDescriptor, Variant& Value) override;
+    void KillSession(const std::string& ClientDescriptor, const std::string& Session, Variant& Value) override;
+    void ChangePassword(const std::string& ClientDescriptor, const std::string& aOldPassword,
+                                const std::string& aNewPassword, Variant& Value) override;
+
+    // ---- Permissions ------------------------------------------------------------------------------
+    void GetAccessibility(const std::string& ClientDescriptor, bool& TotalAccess, Variant& TalvoAccess,
+                                  Variant& CustomAccess, Variant& Value) override;
+    void RegisterApp(const std::string& ClientDescriptor, std::int32_t NumeroAtributo, Variant& Value) override;
+    void UnRegisterApp(const std::string& ClientDescriptor, std::int32_t NumeroAtributo, Variant& Value) override;
+
+    // ---- Queries ----------------------------------------------------------------------------------
+    void GetUserCompanies(const std::string& ClientDescriptor, Variant& aCompanies, Variant& Value) override;
+    void GetModules(const std::string& ClientDescriptor, Variant& aModules, Variant& Value) override;
+    void GetMenuItems(const std::string& ClientDescriptor, std::int32_t NroModule, const Variant& Filter,
+                              bool IsTalvoWeb, Variant& aMenuItems, Variant& Value) override;
+    void GetLCNServerInformation(const std::string& ClientDesciptor, const std::string& LCN,
+                                         const std::string& TipoObjNegocio, std::string& aDllName,
+                                         std::string& aProgId, std::string& aClassGuid, Variant& Value) override;
+    void GetMetaInformation(Variant& rsAllMasks, Variant& rsCompanyConfig, Variant& rsAdditionalField,
+                                    Variant& Value) override;
+    void GetBusinessObjects(Variant& FisicalComponents, Variant& LogicalComponents, Variant& Value) override;
+    void GetProcessMetaInfo(Variant& rsMetaInfo, Variant& Value) override;
+    void GetProcessLookUpInfo(const Variant& Filter, Variant& Data, Variant& Value) override;
+    void GetSystemTable(const Variant& Filter, Variant& Table, Variant& Value) override;
+    void GetToolbarMenu_rs(std::int32_t IDOpcionMenu, Variant& Data, Variant& Value) override;
+    void GetDatasets_rs(const std::string& DatasetName, Variant& Data, Variant& Value) override;
+    void GetFields_rs(const std::string& DatasetName, Variant& Data, Variant& Value) override;
+    void GetAsociatedProcesses_rs(std::int32_t IDOpcionMenu, Variant& Data, Variant& Value) override;
+    void GetLookupFields_rs(const std::string& LogicalCompName, const std::string& TableName, Variant& Data,
+                                    Variant& Value) override;
+    void GetFiles(Variant& FileList, Variant& Value) override;
+    void GetFiles2(Variant& FileList, Variant& Value) override;
+    void GetSystemVersion(const std::string& HlNumber, std::string& aSystemVersion, Variant& Value) override;
+    void GetServers(const std::string& HlNumber, Variant& ServersList, Variant& Value) override;
+    void GetUpdateSources(const std::string& HlNumber, Variant& UpdateSources, Variant& Value) override;
+    void GetProductInfo(const std::string& HlNumber, std::string& SystemType, std::string& CountryCode,
+                                std::string& Category, Variant& Value) override;
+
     // ---- ITalvoSecurity ---------------------------------------------------------------------------
     void IsTalvo(const std::string& ClientDescriptor, bool& aOK, Variant& Value) override;
     void DBConnection(const std::string& ClientDescriptor, bool aShaped, std::string& aStringConnection,
@@ -140,6 +187,21 @@ public:
     void GetDbConnectionsByCompanyId(const std::string& ClientDescriptor, std::int32_t CompanyId,
                                      std::string& StringConnection, std::string& StringConnectionShape,
                                      Variant& Value) override;
+
+    // ---- Permissions ------------------------------------------------------------------------------
+    void CanI(const std::string& aClientDescriptor, std::int32_t aAction, bool& aOK, Variant& Value) override;
+    void GetAccessInformation(const std::string& ClientDescriptor, std::string& HlNumber, std::string& UserName,
+                                      std::string& CompanyName, std::string& TerminalName, bool& CDTalvo,
+                                      std::string& StrConnection, std::string& StrConnectionShape,
+                                      std::int32_t& CompanyId, std::int32_t& UserID, Variant& Permissions,
+                                      std::int32_t& CantRegBuscar, std::int32_t& CantRegMultidim,
+                                      std::int32_t& TamReportes, bool& IsAdmin, bool& IsDomainAdmin,
+                                      std::int32_t& DomainId, std::string& CountryCode, Variant& Value) override;
+    void GetAccesInformationForCompany(const std::string& ClientDescriptor, std::int32_t CompanyId,
+                                               std::string& UserName, std::string& TerminalName, bool& CDTalvo,
+                                               std::string& StrConnection, std::string& StrConnectionShape,
+                                               std::string& CompanyName, std::int32_t& UserID, Variant& Permissions,
+                                               Variant& Value) override;
 
     // ---- Shared with the sign-on methods --------------------------------------------------------
     // The session's 30 fields as the properties text, and back through the put accessors (all but
@@ -197,6 +259,46 @@ private:
     void RequireTrustedCaller(const std::string& method);
     void RefreshData(reInformation type, const std::string& installation);
     void RefreshOtherServers(reInformation type, const std::string& descriptor);
+
+    // ---- Sign-on helpers ------------------------------------------------------------------------------
+    void StoreUserName(const std::string& userName);   // "domain\user" into Domain and UserName
+    std::string QualifiedUserName() const;              // as the dictionary names the user
+    void NameSignOnInError(const std::string& hlNumber, const std::string& userName, const std::string& companyName,
+                           const std::string& terminalName);
+    void InitLogin();
+    bool ValidateUser(const std::string& installation);   // by password or by the caller's account
+    void RegisterSession();
+    void CheckAvailableDB();
+    void RemoveSessionByDescriptor(const std::string& descriptor);
+    [[noreturn]] void RefuseToEndOwnSession();
+    void EndSession(const std::string& sessionToEnd);
+    bool MayEndSession(const std::string& userDescriptor, const std::string& companyDescriptor);
+
+    // ---- Permission helpers ---------------------------------------------------------------------------
+    // Row 1 of a permission array from the session's rights, once the program it names has
+    // registered (or the descriptor came tagged); nothing for Empty, a non-array or no columns.
+    void FillPermissions(Variant& permissions);
+    bool IsAppRegistered(std::int32_t process);
+    // A data-object call that takes the properties text only; raises its error result.
+    void ExchangeSessionText(
+        const std::function<void(ITalvoDataSecurity&, std::string& text, Variant& result)>& call);
+
+    // ---- Query helpers --------------------------------------------------------------------------------
+    // A read of the dictionary data module: its error result goes into `result`.
+    using DictionaryRead = std::function<void(dictionary::TTalvo_DictionaryMtsR& module, Variant& result)>;
+    // The frame of the methods that name no session: the read runs on the installation put into the
+    // activation.
+    void DictionaryMethod(std::string errorName, Variant& Value, const DictionaryRead& read);
+    // Opens the data module for the installation, runs the read and raises its error result.
+    void ReadDictionary(const std::string& installation, const DictionaryRead& read);
+    // A fact of the installation the data object keeps; raises its error result.
+    Variant InstallationProperty(const std::string& installation, enData data);
+    // Hides module 10010 or 10024 of the session's module list by the company's branch table; a
+    // company database that gives no numbers reads as a head office. Never fails: a failure of its
+    // own leaves the list as the dictionary gave it.
+    void HideBranchModules(std::int32_t companyId, const Variant& modules) noexcept;
+    // The company's plain connection string for the loaded session; empty when it cannot be had.
+    std::string CompanyConnection(std::int32_t companyId);
 
     // ---- State of one activation --------------------------------------------------------------------
     bool LongFormDescriptor = false;

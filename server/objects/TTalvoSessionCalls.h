@@ -16,15 +16,18 @@ Interface& As(ServerObject& object)
     return *found;
 }
 
-// A peer server calling on behalf of its own caller: trusted, marked forwarded, with the callers it
-// was given one place further back. The nearest one is left to the transport to prove.
+// A peer server calling on behalf of its own caller: trusted, marked forwarded, carrying the
+// original creator and caller it was given. The direct caller and creator (the peer server itself)
+// are left to the transport to prove.
 inline CallerInfo ForwardedCaller()
 {
     CallerInfo caller;
     caller.trusted = true;
     caller.forwarded = true;
-    if (const ObjectContext* context = ObjectContext::Current())
-        for (std::size_t i = 1; i < CallerInfo::kIdentities; ++i) caller.identities[i] = context->CallerIdentity(i - 1);
+    if (const ObjectContext* context = ObjectContext::Current()) {
+        caller.identities[OriginalCreator] = context->CallerIdentity(OriginalCreator);
+        caller.identities[OriginalCaller] = context->CallerIdentity(OriginalCaller);
+    }
     return caller;
 }
 

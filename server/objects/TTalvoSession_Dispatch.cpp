@@ -1,55 +1,13 @@
 // The late-bound face of the session object. Methods and property accessors of its interfaces share
 // dispatch ids (ISessionProperties numbers its members like ITalvoSession): a method call goes to
 // ITalvoSession or ITalvoSecurity, a property get or put to ISessionProperties.
-//
-// Outputs start from what the caller passed, so an output a method leaves alone comes back as it
-// went in; an output passed by value is simply not written.
 
-#include "server/objects/TTalvoSession.h"
-
-#include "server/objects/Vostrel_TLB.h"
+#include "server/objects/TTalvoSessionDispatch.h"
 
 namespace kv::objects {
 
+namespace sessiondispatch {
 namespace {
-
-using Args = const DispatchArgs&;
-using S = TTalvoSession;
-namespace ds = dispid_ITalvoSession;
-namespace dy = dispid_ITalvoSecurity;
-namespace dp = dispid_ISessionProperties;
-
-template <class T>
-T initial(Args args, std::size_t index)
-{
-    try {
-        return args.has(index) ? args.get<T>(index) : T{};
-    } catch (const Exception&) {
-        return T{};
-    }
-}
-
-void out(Args args, std::size_t index, const Variant& value)
-{
-    if (args.has(index) && args.isByRef(index)) args.setOut(index, value);
-}
-
-// A method taking a descriptor and answering one output: Method(descriptor, var output, var Value).
-template <class T>
-using OneOut = void (S::*)(const std::string&, T&, Variant&);
-
-template <class T>
-DispatchHandler oneOut(OneOut<T> method)
-{
-    return [method](IDispatchObj& self, Args args) {
-        T output = initial<T>(args, 1);
-        Variant value;
-        (static_cast<S&>(self).*method)(args.get<std::string>(0), output, value);
-        out(args, 1, Variant(output));
-        out(args, 2, value);
-        return Variant();
-    };
-}
 
 void addMethods(DispatchTableOf<S>& table)
 {
@@ -194,15 +152,19 @@ DispatchTableOf<S> makeTable()
 {
     DispatchTableOf<S> table(ProgId_TalvoSession);
     addMethods(table);
+    addSignOnMembers(table);
+    addPermissionMembers(table);
+    addQueryMembers(table);
     addProperties(table);
     return table;
 }
 
 } // namespace
+} // namespace sessiondispatch
 
 const DispatchTable& TTalvoSession::dispatchTable() const noexcept
 {
-    static const DispatchTableOf<S> table = makeTable();
+    static const DispatchTableOf<TTalvoSession> table = sessiondispatch::makeTable();
     return table;
 }
 

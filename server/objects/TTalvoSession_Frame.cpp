@@ -99,7 +99,7 @@ void TTalvoSession::DescriptorMethod(const MethodFrame& frame, const std::string
 void TTalvoSession::PrepareDescriptorKey()
 {
     if (DescriptorKey) return;
-    ObjectSettings settings = LoadObjectSettings();
+    ObjectSettings settings = KeptObjectSettings();
     // Unless the deployment names this server, it is the computer of the host running the call
     // (hosts of one process may stand for several computers).
     if (const ObjectContext* context = ObjectContext::Current();

@@ -1,5 +1,7 @@
 #include "server/objects/tests/SessionTestSupport.h"
 
+#include "server/system/tests/SystemTestSupport.h"
+
 #include "platform/crypto/EncryptText.h"
 #include "platform/result/TVarResult.h"
 #include "platform/sysinfo/SysInfoSettings.h"
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace kv::objects::testing {
 
@@ -310,6 +313,53 @@ std::string SessionTest::NativeMessage(const Variant& value)
 {
     const auto result = resultOf(value);
     return result ? result->NativeMessage : "";
+}
+
+// ---- SessionDataTest ----------------------------------------------------------------------------
+
+void SessionDataTest::SetUp()
+{
+    SessionTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* name : {"SRV1", "SRV2"}) AddServer(name, [] { return std::make_unique<TTalvoData>(); });
+    AddAlias("SRV2-IP", "SRV2");
+}
+
+void SessionDataTest::Load(Connection& database)
+{
+    schema::CreateDictionarySchema(database);
+    system::testing::RunInstallationScript(database, fs::path(KV_SYSTEM_TEST_DATA) / "tests" / "data" / "installation.sql",
+              [this](const std::string& text) { return Enciphered(text); });
+    database.Execute("INSERT INTO Server (IdServer, NombreServer, DireccionIP, DBMS, ComponentesMTS) VALUES "
+                     "(11, 'SRV1', 'SRV1', 'N', 'S'), (12, 'SRV2', 'srv2-ip', 'N', 'S'), "
+                     "(13, 'OFFLINE', 'OFFLINE', 'N', 'S'), (14, 'BROKEN', 'BROKEN', 'N', 'S')");
+    database.Execute("INSERT INTO ServerDominio (IdServer, IdDominioCuenta) VALUES (11, 1), (12, 1)");
+}
+
+std::string SessionDataTest::AddSession(const std::string& server, std::int32_t domainId, const std::string& user,
+                                        const std::string& company, const std::string& terminal, bool totalAccess)
+{
+    recSessionProperties record;
+    record.HlNumber = key_;
+    record.IdDomain = domainId;
+    record.UserName = user;
+    record.CompanyName = company;
+    record.TerminalName = terminal;
+    record.TotalAccess = totalAccess;
+    std::string text = SessionRecordToText(record);
+    Variant value;
+    WithData(server, [&](TTalvoData& data) { data.InitLogin(text, value); });
+    EXPECT_EQ(NativeMessage(value), "") << "InitLogin " << user;
+    WithData(server, [&](TTalvoData& data) { data.AddSession(text, Variant(), Variant(), value); });
+    EXPECT_EQ(NativeMessage(value), "") << "AddSession " << user;
+    const recSessionProperties added = SessionRecordFromText(text);
+    return MakeClientDescriptor(key_, server, added.UserDescriptor, added.CompanyDescriptor);
+}
+
+void SessionDataTest::WithData(const std::string& server, const std::function<void(TTalvoData&)>& body)
+{
+    auto handle = this->server(server).host->createHandle(ProgId_TalvoData);
+    handle->call([&](ServerObject& object) { body(dynamic_cast<TTalvoData&>(object)); });
 }
 
 } // namespace kv::objects::testing

@@ -12,10 +12,12 @@
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 #include "server/objects/ITalvoData.h"
 #include "server/objects/ITalvoSession.h"
+#include "server/objects/TTalvoData.h"
 #include "server/objects/recSessionProperties.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -148,5 +150,28 @@ private:
 #define KV_SESSION_TESTS(Suite)                                                                            \
     INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(DatabaseType::SQLITE),                       \
                              [](const ::testing::TestParamInfo<DatabaseType>&) { return std::string("Sqlite"); })
+
+// Runs the suite's cases on SQLite and on a throw-away PostgreSQL cluster (skipped, saying why, when
+// the server programs are missing).
+#define KV_SESSION_BACKENDS(Suite) KV_DICTIONARY_BACKENDS(Suite)
+
+// SRV1 and SRV2 with the real data object over a whole installation: the data object's tests'
+// one (domains, users, companies, roles; its servers SRV01, SRV02 and PC-01), with SRV1, SRV2 (at
+// the address "srv2-ip", which reaches it), OFFLINE and BROKEN running the server objects. A data
+// object takes its own server from the process's computer name (PC-01 here, whichever host serves
+// it): that is the server whose domains a sign-on and a session's validation check.
+class SessionDataTest : public SessionTest {
+protected:
+    void SetUp() override;
+    void Load(Connection& database) override;
+
+    // Signs the user on through the data object of `server` as the sign-on does (InitLogin, then
+    // AddSession); answers the plain descriptor its caller gets. `domainId` 0: a general
+    // administrator, with no company.
+    std::string AddSession(const std::string& server, std::int32_t domainId, const std::string& user,
+                           const std::string& company, const std::string& terminal, bool totalAccess = false);
+    // Runs `body` with the pooled data object of the server, outside any session call.
+    void WithData(const std::string& server, const std::function<void(TTalvoData&)>& body);
+};
 
 } // namespace kv::objects::testing

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace kv::system::testing {
 
@@ -18,19 +19,17 @@ void SystemTest::SetUp()
     sysinfo::TKvSysInfoStub::ClearCaches();
 }
 
-// The script's statements end with ";" at the end of a line; "--" lines are comments and
-// $ENC(text) stands for the text enciphered with the installation's dictionary key.
-void SystemTest::Load(Connection& database)
+void RunInstallationScript(Connection& database, const std::filesystem::path& file,
+                           const std::function<std::string(const std::string&)>& encipher)
 {
-    schema::CreateDictionarySchema(database);
-    std::ifstream in(std::string(std::getenv("KV_TEST_DATA")) + "/tests/data/installation.sql");
-    ASSERT_TRUE(in) << "installation.sql";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     std::string script;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("--", 0) != 0) script += line + "\n";
     for (std::size_t at = script.find("$ENC("); at != std::string::npos; at = script.find("$ENC(", at)) {
         const std::size_t end = script.find(')', at);
-        const std::string cipher = Enciphered(script.substr(at + 5, end - at - 5));
+        const std::string cipher = encipher(script.substr(at + 5, end - at - 5));
         script.replace(at, end + 1 - at, cipher);
         at += cipher.size();
     }
@@ -41,6 +40,13 @@ void SystemTest::Load(Connection& database)
         start = end + 2;
     }
     database.CommitTrans();
+}
+
+void SystemTest::Load(Connection& database)
+{
+    schema::CreateDictionarySchema(database);
+    RunInstallationScript(database, std::filesystem::path(std::getenv("KV_TEST_DATA")) / "tests/data/installation.sql",
+                          [this](const std::string& text) { return Enciphered(text); });
 }
 
 std::unique_ptr<TTD_System> SystemTest::StartedSystem()

@@ -6,10 +6,17 @@
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 #include "server/system/TTD_System.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace kv::system::testing {
+
+// Runs an installation script: statements end with ";" at the end of a line, "--" lines are
+// comments and $ENC(text) stands for `encipher(text)`.
+void RunInstallationScript(Connection& database, const std::filesystem::path& file,
+                           const std::function<std::string(const std::string&)>& encipher);
 
 class SystemTest : public dictionary::testing::DictionaryTest {
 protected:
