@@ -1,6 +1,7 @@
 #include "server/objects/ObjectSettings.h"
 
 #include "platform/app/TKvApplication.h"
+#include "runtime/complus/ObjectContext.h"
 #include "runtime/core/Seams.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/os/FileStamp.h"
@@ -85,6 +86,14 @@ std::string ComputerName(const ObjectSettings& settings)
     }
     if (name.size() > ComputerNameLimit) name.resize(ComputerNameLimit);
     return name;
+}
+
+std::string ServerComputerName(const ObjectSettings& settings)
+{
+    if (settings.computerName.empty())
+        if (const ObjectContext* context = ObjectContext::Current(); context && !context->ComputerName().empty())
+            return ComputerName(ObjectSettings{{}, {}, context->ComputerName()});
+    return ComputerName(settings);
 }
 
 std::string ComputerName()

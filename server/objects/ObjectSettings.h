@@ -30,4 +30,9 @@ ObjectSettings KeptObjectSettings();
 std::string ComputerName(const ObjectSettings& settings);
 std::string ComputerName();
 
+// The name this server goes by, in the descriptors it makes and among the installation's servers:
+// the configured one, else the computer of the host running the current call (hosts of one process
+// may stand for several computers), else the system's.
+std::string ServerComputerName(const ObjectSettings& settings);
+
 } // namespace kv::objects

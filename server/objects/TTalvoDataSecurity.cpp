@@ -6,6 +6,7 @@
 
 #include "platform/except/ETalvo.h"
 #include "runtime/text/Text.h"
+#include "server/objects/ObjectSettings.h"
 #include "server/objects/SessionPropertiesText.h"
 #include "server/objects/TTalvoDataFrame.h"
 #include "server/objects/TTalvoDataRecordsets.h"
@@ -47,7 +48,8 @@ void TTalvoData::FillUserInformation(recSessionProperties& r, const TTD_User& us
 void TTalvoData::FillDomainInformation(recSessionProperties& r, TTD_System& system)
 {
     if (r.IdDomain == 0) return;
-    const TTD_Server* server = system.TD_Dictionary().TD_Servers().FindByName(system.ServerName());
+    // The name this server is configured to go by, as its descriptors carry it; else the system's.
+    const TTD_Server* server = system.TD_Dictionary().TD_Servers().FindByName(ComputerName(KeptObjectSettings()));
     if (!server) throw ETalvo(ObjectName, "FillDomainInformation", 1517, "");
     const TTD_Domain* domain = server->GetDomainById(r.IdDomain);
     if (!domain) throw ETalvo(ObjectName, "FillDomainInformation", 1517, "");

@@ -100,11 +100,7 @@ void TTalvoSession::PrepareDescriptorKey()
 {
     if (DescriptorKey) return;
     ObjectSettings settings = KeptObjectSettings();
-    // Unless the deployment names this server, it is the computer of the host running the call
-    // (hosts of one process may stand for several computers).
-    if (const ObjectContext* context = ObjectContext::Current();
-        settings.computerName.empty() && context && !context->ComputerName().empty())
-        settings.computerName = context->ComputerName();
+    settings.computerName = ServerComputerName(settings);
     DescriptorKey.emplace(std::move(settings));
 }
 

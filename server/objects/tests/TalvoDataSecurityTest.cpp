@@ -3,6 +3,7 @@
 
 #include "server/objects/tests/TalvoDataTestSupport.h"
 
+#include "runtime/ini/IniFile.h"
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 #include "server/system/AccessBitmaps.h"
 #include "server/system/TTD_System.h"
@@ -70,6 +71,21 @@ TEST_P(Security, InitLoginRefusals)
         data_->InitLogin(text, value);
         EXPECT_EQ(Code(value), c.code) << c.user << " " << c.company << ": " << Message(value);
     }
+}
+
+// A server configured to go by another name checks the domains that server serves: SRV01 serves
+// domain 2, which is disabled, where this computer (PC-01) serves no such domain.
+TEST_P(Security, TheConfiguredServerNameDecidesTheDomainsServed)
+{
+    std::string text = SessionRecordToText(Record(2, "marta", "Este", "CAJA-1"));
+    Variant value;
+    data_->InitLogin(text, value);
+    EXPECT_EQ(Code(value), 1517) << Message(value);
+
+    IniFile(common() / "Services.Ini").writeString("Vostrel", "ComputerName", "srv01");
+    text = SessionRecordToText(Record(2, "marta", "Este", "CAJA-1"));
+    data_->InitLogin(text, value);
+    EXPECT_EQ(Code(value), 1524) << Message(value);
 }
 
 TEST_P(Security, ValidateClientDescriptorFillsTheRecordOfTheSession)
