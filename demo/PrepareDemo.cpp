@@ -2,8 +2,10 @@
 // KOVEX_ROOT, and a first line in the diagnostic log; then, with the system-information service
 // running, reads the installation's folders and dictionary connection through it, loads its
 // administration dictionary into memory as the session server does and runs the sign-on's status
-// check on every company's database. Says what it did.
+// check on every company's database; last, runs the session server's objects in this process and
+// signs a demo user on and off through them (DemoSignOn.h). Says what it did.
 
+#include "demo/DemoSignOn.h"
 #include "platform/app/TKvApplication.h"
 #include "platform/app/TKvSystemInfo.h"
 #include "platform/log/LogIni.h"
@@ -124,6 +126,11 @@ int main(int argc, char** argv)
     say("Configuración del registro", logini::Location().string());
     say("Archivo de registro", log.TextWriter().FullFileName());
 
-    // With an installation key, the service is running: read that installation through it.
-    return argc > 1 ? showInstallation(argv[1]) : 0;
+    // With an installation key, the service is running: read that installation through it, then
+    // sign on to it as a program would.
+    if (argc < 2)
+        return 0;
+    if (const int failed = showInstallation(argv[1]))
+        return failed;
+    return demo::SignOnDemoUser(argv[1]);
 }

@@ -3,8 +3,9 @@
 // whole session call (GetUserName through the host: a new session object activated, the session
 // loaded from the pooled data object, the frame's lines logged), each with 10,000 live sessions,
 // against the session table's lookup by descriptors alone, on the large generated installation in
-// SQLite.
+// SQLite. Besides, sign-on, CanI and a menu (SignOnBench.h).
 
+#include "bench/objects/SignOnBench.h"
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/LargeInstallation.h"
 #include "platform/result/TVarResult.h"
@@ -179,7 +180,7 @@ void BM_FrameCall(benchmark::State& state)
     if (failures != 0) state.SkipWithError("session call failed");
 }
 
-void BuildSqliteInstallation(const fs::path& folder, const fs::path& dictionary)
+objectsbench::SignOnFixture BuildSqliteInstallation(const fs::path& folder, const fs::path& dictionary)
 {
     const fs::path keys = fs::path(KV_DEMO_KEYS);
     const fs::path common = kv::sysinfo::CommonDataFolder() / "Keys";
@@ -191,18 +192,29 @@ void BuildSqliteInstallation(const fs::path& folder, const fs::path& dictionary)
     build.Open();
     kv::demo::LargeInstallationSize size;
     const kv::demo::PasswordCipher cipher = kv::demo::CipherWithKey(keys / "dictionary-public.pem");
-    kv::demo::BuildDictionaryWith(build, [&](kv::Connection& c) { kv::demo::LoadLargeInstallation(c, size, cipher); });
+    objectsbench::SignOnFixture fixture;
+    kv::demo::BuildDictionaryWith(build, [&](kv::Connection& c) {
+        kv::demo::LoadLargeInstallation(c, size, cipher);
+        fixture = objectsbench::AddSignOnFixture(c, folder, kKey, cipher("demo"));
+    });
     build.Close();
+    return fixture;
 }
 
-// Each run's time per call, and the validation against the lookup.
+// Each benchmark's time per call (the median of its repetitions, if any), and the validation against
+// the lookup.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions, the median stands for the benchmark (aggregates come after the runs).
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    const std::map<std::string, double>& times() const { return times_; }
     void Ratio() const
     {
         const auto lookup = times_.find("LookupByDescriptors");
@@ -234,7 +246,7 @@ int main(int argc, char** argv)
         kv::ScopedSeam<kv::ComputerNameSource> name(computer);
         try {
             const fs::path dictionary = fs::path(folder) / "Diccionario.sqlite";
-            BuildSqliteInstallation(folder, dictionary);
+            const objectsbench::SignOnFixture fixture = BuildSqliteInstallation(folder, dictionary);
             source.set(std::string("server ") + kKey + " 0",
                        std::string("HlNumber=") + kKey + "\r\nServerVersion=<S>9.10.000\r\nServerSystemDir=<S>" +
                            folder + "/Sistema/\r\nCountryCustomization=<S>CL\r\nDictionaryName=<S>" +
@@ -246,17 +258,19 @@ int main(int argc, char** argv)
                             benchmark::RegisterBenchmark("ValidateClientDescriptor", BM_ValidateClientDescriptor),
                             benchmark::RegisterBenchmark("FrameCall", BM_FrameCall)})
                 b->Unit(benchmark::kMicrosecond);
+            objectsbench::RegisterSignOnBenchmarks(Host().host, fixture);
             benchmark::Initialize(&argc, argv);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             benchmark::Shutdown();
             reporter.Ratio();
-            kv::objects::CoTalvoData::SetHost(nullptr);
-            hostServer.reset();
+            objectsbench::PrintSignOnSummary(reporter.times());
         } catch (const std::exception& e) {
             std::cerr << "bench_objects: " << e.what() << "\n";
             status = 1;
         }
+        kv::objects::CoTalvoData::SetHost(nullptr);
+        hostServer.reset();
     }
     fs::remove_all(folder);
     return status;
