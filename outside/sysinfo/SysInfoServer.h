@@ -40,7 +40,9 @@ public:
     static constexpr int kMaxConnections = 64;
     static constexpr int kMaxOpenings = 512;
     static constexpr int kMaxOpeningsPerPeer = 128;
-    static constexpr std::chrono::milliseconds kOpeningTimeout{1000};
+    // Generous enough for a loaded machine (the proof costs key work on both sides); the limits on
+    // openings bound what slow or idle ones can hold.
+    static constexpr std::chrono::milliseconds kOpeningTimeout{3000};
     static constexpr std::chrono::seconds kIdleTimeout{30};
     static constexpr std::chrono::seconds kIoTimeout{5};
     // Receives one line of the service's log; called from one thread at a time.

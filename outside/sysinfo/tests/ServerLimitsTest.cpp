@@ -109,7 +109,7 @@ private:
 };
 
 // Waves of 200 connections that hold on without the key (silent, or a hello and nothing more)
-// do not keep a client with the key out; each of them is closed once its second to open is up.
+// do not keep a client with the key out; each of them is closed once its time to open is up.
 TEST_F(ServerLimits, ClientsAreServedWhileConnectionsWithoutTheKeyHoldOn)
 {
     for (int wave = 0; wave < 3; ++wave) {
@@ -126,7 +126,7 @@ TEST_F(ServerLimits, ClientsAreServedWhileConnectionsWithoutTheKeyHoldOn)
         EXPECT_LT(SteadyClock::now() - started, 2s) << "wave " << wave;
 
         int closed = 0;
-        for (int fd : junk) closed += closedBy(fd, started + 4s);
+        for (int fd : junk) closed += closedBy(fd, started + SysInfoServer::kOpeningTimeout + 3s);
         EXPECT_EQ(closed, 200) << "wave " << wave;
     }
 }
