@@ -5,8 +5,10 @@
 #include "runtime/core/Seams.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/os/FileStamp.h"
+#include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -48,28 +50,47 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
     return settings;
 }
 
+// Session methods ask on every call. Where the file lives (a registry and folder look-up) is
+// trusted for a second; the file itself is looked at every time and parsed again only when it
+// changed, so an edit shows at the next call.
 ObjectSettings KeptObjectSettings()
 {
     struct Kept {
+        std::optional<std::string> root;
         std::filesystem::path file;
+        std::chrono::steady_clock::time_point located;
         os::FileStamp stamp;
-        ObjectSettings settings;
+        std::optional<ObjectSettings> settings;
     };
     static std::mutex mutex;
     static std::optional<Kept> kept;
+    constexpr std::chrono::seconds trustedPlace{1};
 
-    const std::filesystem::path file = ObjectSettingsPath();
+    const std::optional<std::string> root = os::environmentVariable("KOVEX_ROOT");
+    const auto now = clock().steadyNow();
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(mutex);
+        if (kept && kept->root == root && now - kept->located < trustedPlace) file = kept->file;
+    }
+    if (file.empty()) {
+        file = ObjectSettingsPath();
+        std::lock_guard lock(mutex);
+        if (!kept || kept->root != root || kept->file != file) kept = Kept{root, file, now, {}, {}};
+        kept->located = now;
+    }
     const os::FileStamp stamp = os::stampOf(file);
     {
         std::lock_guard lock(mutex);
-        if (kept && kept->file == file && kept->stamp == stamp) return kept->settings;
+        if (kept && kept->file == file && kept->settings && kept->stamp == stamp) return *kept->settings;
     }
     ObjectSettings settings = LoadObjectSettings(file);
     std::lock_guard lock(mutex);
-    if (os::settled(stamp) && os::stampOf(file) == stamp)
-        kept = Kept{file, stamp, settings};
-    else
-        kept.reset();
+    if (kept && kept->file == file) {
+        const bool keep = os::settled(stamp) && os::stampOf(file) == stamp;
+        kept->stamp = stamp;
+        kept->settings = keep ? std::optional<ObjectSettings>(settings) : std::nullopt;
+    }
     return settings;
 }
 

@@ -4,6 +4,7 @@
 #include "server/objects/SessionPropertiesFields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -98,6 +99,28 @@ std::optional<std::string_view> SessionTextValues::find(std::string_view name) c
     return std::nullopt;
 }
 
+std::vector<std::optional<std::string_view>> SessionTextValues::findAll(std::span<const std::string_view> names) const
+{
+    std::vector<std::optional<std::string_view>> values(names.size());
+    std::size_t left = names.size();
+    for (const Line& l : lines_) {
+        const std::string_view lineName = line(l.nameStart, l.nameSize);
+        for (std::size_t i = 0; i < names.size() && left > 0; ++i) {
+            if (values[i]) continue;
+            const bool same = l.asciiName && isAscii(names[i])
+                                  ? lineName.size() == names[i].size() && text::asciiEqualsIgnoreCase(lineName, names[i])
+                                  : text::equalsIgnoreCase(lineName, names[i]);
+            if (same) {
+                values[i] = line(l.valueStart, l.valueSize);
+                --left;
+                break;
+            }
+        }
+        if (left == 0) break;
+    }
+    return values;
+}
+
 std::string SessionTextValues::text(std::string_view name) const
 {
     return std::string(find(name).value_or(std::string_view()));
@@ -131,10 +154,17 @@ std::string SessionRecordToText(const recSessionProperties& session)
 
 recSessionProperties SessionRecordFromText(std::string_view text)
 {
+    static const std::array<std::string_view, SessionFields.size()> names = [] {
+        std::array<std::string_view, SessionFields.size()> all{};
+        for (std::size_t i = 0; i < SessionFields.size(); ++i) all[i] = SessionFields[i].name;
+        return all;
+    }();
     const SessionTextValues values(text);
+    const std::vector<std::optional<std::string_view>> found = values.findAll(names);
     recSessionProperties session;
-    for (const SessionField& field : SessionFields) {
-        const std::optional<std::string_view> value = values.find(field.name);
+    for (std::size_t i = 0; i < SessionFields.size(); ++i) {
+        const SessionField& field = SessionFields[i];
+        const std::optional<std::string_view>& value = found[i];
         std::visit(Overloaded{
                        [&](std::string R::*m) { session.*m = std::string(value.value_or(std::string_view())); },
                        [&](std::int32_t R::*m) { session.*m = integerOf(value); },

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ public:
 
     // The value of the first line of that name; valid while this object lives.
     std::optional<std::string_view> find(std::string_view name) const;
+    // find() of every name at once, in one pass over the lines.
+    std::vector<std::optional<std::string_view>> findAll(std::span<const std::string_view> names) const;
     std::string text(std::string_view name) const;
     std::int32_t integer(std::string_view name) const;
     bool boolean(std::string_view name) const;
