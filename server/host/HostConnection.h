@@ -1,0 +1,44 @@
+#pragma once
+// One accepted connection: a reader thread that reads the peer's blocks one after the other and
+// hands each to the worker pool to be served by the connection's own interpreter, which keeps the
+// objects the peer created. When the peer goes, or sends a damaged block (answered "Invalid data
+// packet" first), the connection ends and its objects are released: their live activations end.
+
+#include "platform/socket/TDataBlockInterpreter.h"
+#include "runtime/complus/ObjectContext.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace kv::host {
+
+class CallGate;
+class WorkerPool;
+
+class HostConnection {
+public:
+    // Takes `fd`; starts serving at once.
+    HostConnection(int fd, LocalObjectFactory factory, InterpreterLimits limits, WorkerPool& workers, CallGate& gate);
+    // Closes the socket and waits for the reader.
+    ~HostConnection();
+    HostConnection(const HostConnection&) = delete;
+    HostConnection& operator=(const HostConnection&) = delete;
+
+    // Ends the connection: the reader wakes from its read and lets the objects go.
+    void close() noexcept;
+    bool finished() const noexcept { return finished_; }
+
+private:
+    void serve() noexcept;
+
+    const int fd_;
+    const LocalObjectFactory factory_;
+    const InterpreterLimits limits_;
+    WorkerPool& workers_;
+    CallGate& gate_;
+    std::atomic<bool> finished_{false};
+    std::thread reader_;
+};
+
+} // namespace kv::host

@@ -1,0 +1,49 @@
+#pragma once
+// What the host daemon reads at start: its ini file, then the command line's overrides. Every value
+// is checked before anything starts, so a bad setting stops the daemon with a message that names
+// the section, the key and the value, and nothing is left half-started.
+
+#include "runtime/core/Exceptions.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::host {
+
+KV_EXCEPTION_CLASS(EHostSettings, Exception);
+
+struct HostSettings {
+    std::string computerName;                 // [Host] ComputerName; empty: this machine's
+    std::filesystem::path library;            // [Host] Library: the server library to load
+    std::filesystem::path pidFile;            // [Host] PidFile
+    std::string address = "127.0.0.1";        // [Listen] Address (numeric IPv4)
+    int port = 211;                           // [Listen] Port; 0 takes an ephemeral port
+    std::filesystem::path unixSocket;         // [Listen] UnixSocket; empty: none
+    std::vector<std::string> allowedGroups;   // [Security] AllowedGroups; empty: every local account
+    std::vector<std::string> trustedGroups;   // [Security] TrustedGroups
+    std::size_t maxBlockBytes = std::size_t(16) << 20;   // [Limits] MaxBlockBytes
+    std::size_t maxConnections = 64;                     // [Limits] MaxConnections
+    std::size_t maxObjects = 1024;                       // [Limits] MaxObjects, per connection
+    std::size_t workers = 8;                             // [Limits] Workers: calls served at once
+};
+
+// The command line: `--config FILE` (required), `--port N`, `--socket PATH`, `--pid-file PATH`.
+struct CommandLine {
+    std::filesystem::path config;
+    std::optional<std::string> port;
+    std::optional<std::filesystem::path> unixSocket;
+    std::optional<std::filesystem::path> pidFile;
+};
+
+// EHostSettings for an unknown option, a missing value or a missing --config.
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Reads the ini and applies the overrides. Relative paths are taken from the ini's folder; the
+// library defaults to libvostrel.so next to `programFolder`. EHostSettings for a missing file or
+// a bad value.
+HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::path& programFolder);
+
+} // namespace kv::host

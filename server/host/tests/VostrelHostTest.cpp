@@ -1,0 +1,157 @@
+// The listening host in this process, serving a test class that reports what its context says of
+// the caller: the identity comes from the transport alone, stopping lets a running call reply, and
+// connections beyond MaxConnections are refused.
+
+#include "server/host/VostrelHost.h"
+
+#include "platform/socket/TDataDispatch.h"
+#include "platform/socket/TSocketConnection.h"
+#include "runtime/com/ComClassRegistry.h"
+#include "runtime/com/DispatchTable.h"
+#include "runtime/complus/ComPlusHost.h"
+#include "runtime/os/Os.h"
+#include "server/host/HostMessages.h"
+#include "server/host/tests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+namespace kv::host::testing {
+namespace {
+
+const Guid kCallerClass = Guid::parse("{7D0C3A10-5E21-4B7A-9C44-2B5F0E6A1C01}");
+
+// Identity(i) and Trusted answer the call's context; Wait(ms) sleeps, then answers True.
+class CallerObject : public ServerObject, public DispatchObject {
+protected:
+    const DispatchTable& dispatchTable() const noexcept override
+    {
+        static const DispatchTableOf<CallerObject> table =
+            DispatchTableOf<CallerObject>("Test.Caller")
+                .method(1, "Identity", 1,
+                        [](CallerObject&, const DispatchArgs& a) {
+                            return Variant(ObjectContext::Current()->CallerIdentity(a.get<std::int32_t>(0)));
+                        })
+                .method(2, "Trusted", 0, [](CallerObject&, const DispatchArgs&) {
+                    return Variant(ObjectContext::Current()->IsTrusted());
+                })
+                .method(3, "Wait", 1, [](CallerObject&, const DispatchArgs& a) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(a.get<std::int32_t>(0)));
+                    return Variant(true);
+                });
+        return table;
+    }
+};
+
+class HostInProcess : public ::testing::Test {
+protected:
+    kv::testing::TempFolder root;
+    std::filesystem::path socket = root / "h.sock";
+    std::unique_ptr<VostrelHost> server;
+    std::thread serving;
+
+    void SetUp() override
+    {
+        ::setenv("KOVEX_ROOT", root.path().c_str(), 1);
+        ComClass registration{kCallerClass, "Test.Caller", "Test.Caller", std::nullopt, "Neutral", true, {}};
+        ComClassRegistry::writeRegistration(registration, "/opt/test.so");
+    }
+    void TearDown() override
+    {
+        stop();
+        ::unsetenv("KOVEX_ROOT");
+    }
+
+    void start(std::size_t maxConnections = 8)
+    {
+        HostSettings settings;
+        settings.port = 0;
+        settings.unixSocket = socket;
+        settings.maxConnections = maxConnections;
+        auto host = std::make_shared<ComPlusHost>("SRV1");
+        host->registerClass("Test.Caller", [] { return std::make_unique<CallerObject>(); });
+        host->registerClass(kCallerClass.toString(), [] { return std::make_unique<CallerObject>(); });
+        server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kCallerClass});
+        server->listen();
+        serving = std::thread([this] { server->serve(); });
+    }
+    void stop()
+    {
+        if (!serving.joinable()) return;
+        server->requestStop();
+        serving.join();
+    }
+
+    void aim(TSocketConnection& connection, bool local)
+    {
+        if (local) {
+            connection.SetSocketPath(socket.string());
+        } else {
+            connection.SetAddress("127.0.0.1");
+            connection.SetPort(server->port());
+        }
+        connection.SetServerName("Test.Caller");
+    }
+};
+
+Variant call(TSocketConnection& connection, std::string_view name, std::vector<Variant> args = {})
+{
+    auto object = connection.AppServer().objectAs<TDataDispatch>();
+    return invokeByName(*object, name, DISPATCH_METHOD, args);
+}
+
+TEST_F(HostInProcess, IdentityComesOnlyFromTheTransport)
+{
+    start();
+    const std::string me = os::userOf(::getuid());
+    ASSERT_FALSE(me.empty());
+    struct Case { const char* what; bool local; std::string identity; bool trusted; };
+    for (const Case& c : std::vector<Case>{{"unix socket, the service account", true, me, true},
+                                           {"tcp", false, "", false}}) {
+        TSocketConnection connection;
+        aim(connection, c.local);
+        connection.SetConnected(true);
+        for (std::int32_t index = 0; index < 4; ++index)
+            EXPECT_EQ(VarToStr(call(connection, "Identity", {Variant(index)})), c.identity) << c.what << " " << index;
+        EXPECT_EQ(call(connection, "Trusted").toBool(), c.trusted) << c.what;
+    }
+}
+
+// Stopping waits for the call in flight, which gets its answer; the socket file goes.
+TEST_F(HostInProcess, StopLetsTheCallInFlightReply)
+{
+    start();
+    TSocketConnection connection;
+    aim(connection, true);
+    connection.SetConnected(true);
+    Variant answer;
+    std::thread caller([&] { answer = call(connection, "Wait", {Variant(600)}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop();
+    caller.join();
+    EXPECT_EQ(answer.toBool(), true);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+TEST_F(HostInProcess, ConnectionsBeyondTheLimitAreRefused)
+{
+    start(1);
+    TSocketConnection first;
+    aim(first, false);
+    first.SetConnected(true);
+    TSocketConnection second;
+    aim(second, true);
+    try {
+        second.SetConnected(true);
+        ADD_FAILURE() << "a second connection was served";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(kTooManyConnections), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(call(first, "Trusted").toBool(), false);   // the first one goes on
+}
+
+} // namespace
+} // namespace kv::host::testing

@@ -1,0 +1,88 @@
+// vostreld: the server host daemon. It loads the server library, serves its classes over the
+// socket protocol on TCP and a Unix socket, and stops cleanly on SIGTERM or SIGINT.
+
+#include "outside/registrar/TExceptionRegistrarServer.h"
+#include "platform/log/TLogFile.h"
+#include "runtime/os/Os.h"
+#include "server/host/HostSettings.h"
+#include "server/host/HostedClasses.h"
+#include "server/host/PidFile.h"
+#include "server/host/VostrelHost.h"
+#include "server/objects/TalvoCreators.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace kv::host;
+
+constexpr int kBadSettings = 2;
+constexpr int kFailure = 1;
+
+// The stop signals go to one thread that waits for them; every other thread has them blocked,
+// so no call is interrupted by a handler.
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+void serveUntilStopped(const HostSettings& settings, const HostedClasses& classes)
+{
+    VostrelHost server(settings, classes.host, classes.creatable);
+    server.listen();
+    const PidFile pid(settings.pidFile);
+
+    std::atomic<bool> signalled{false};
+    std::thread waiter([&] {
+        const sigset_t set = stopSignals();
+        int signal = 0;
+        sigwait(&set, &signal);
+        signalled = true;
+        server.requestStop();
+    });
+    std::cout << "vostreld: listening on " << settings.address << ':' << server.port();
+    if (!settings.unixSocket.empty()) std::cout << " and " << settings.unixSocket.string();
+    std::cout << std::endl;
+    server.serve();
+    if (!signalled) ::kill(::getpid(), SIGTERM);   // wakes the waiter when serving ended on its own
+    waiter.join();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    try {
+        const HostSettings settings =
+            LoadHostSettings(ParseCommandLine(argc, argv), kv::os::executablePath().parent_path());
+        kv::SetServerHostMode(true);
+        kv::registrar::InstallExceptionRegistrar();
+        HostedClasses classes = LoadHostedClasses(settings.library, settings.computerName);
+        kv::objects::CoTalvoData::SetHost(classes.host);
+        serveUntilStopped(settings, classes);
+        // The pooled objects go with the host, while host mode still holds for their loggers.
+        kv::objects::CoTalvoData::SetHost(nullptr);
+        classes.host.reset();
+        std::cout << "vostreld: stopped" << std::endl;
+        return 0;
+    } catch (const EHostSettings& e) {
+        std::cerr << "vostreld: " << e.what() << std::endl;
+        return kBadSettings;
+    } catch (const std::exception& e) {
+        std::cerr << "vostreld: " << e.what() << std::endl;
+        return kFailure;
+    }
+}
