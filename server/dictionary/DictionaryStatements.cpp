@@ -165,6 +165,16 @@ const char* const kMenuByRoleFrom =
     "(O.IdConsulta = C.IdConsulta) Where Pa.IDOpcionMenuPadre is null and (O.EsVisible = 'S') and  "
     "O.IDOpcionMenuPadre is not null ";
 
+// Asked of each option of the module rather than gathered from every option of the user's roles:
+// for the derived table SQLite's planner reads every RolAtributo row of the access attribute, and
+// PostgreSQL's every option of the user's roles, to answer a menu of a few entries.
+const char* const kMenuByRoleFromExists =
+    " From OpcionMenu O join OpcionMenu Pa on (Pa.NumeroModulo = O.NumeroModulo) join AtributoMenu AM on "
+    "(AM.IdOpcionMenu = O.IdOpcionMenu) left join Consulta C on (O.IdConsulta = C.IdConsulta) Where exists (Select 1 "
+    "from Permiso P join RolAtributo RA on (P.IDRol = RA.IDRol) Where (P.IDUsuario = %s) and (P.IDEmpresa = %s) and "
+    "(RA.IDOpcionMenu = AM.IdOpcionMenu) and (RA.IDAtributo = AM.IdAtributo)) and (AM.IdAtributo = %s) and "
+    "Pa.IDOpcionMenuPadre is null and (O.EsVisible = 'S') and O.IDOpcionMenuPadre is not null ";
+
 const char* const kMenuAdmin =
     " From (AtributoMenu AM Join OpcionMenu O On (O.IDOpcionMenu = AM.IDOpcionMenu)) Join OpcionMenu Pa On "
     "(O.NumeroModulo = Pa.NumeroModulo) Left Join Consulta C On (C.IDConsulta = O.IDConsulta) Where  "

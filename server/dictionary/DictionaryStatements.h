@@ -66,6 +66,9 @@ extern const char* const kModulesOrder;
 extern const char* const kMenuColumns;
 extern const char* const kMenuTotalFrom;         // + access id
 extern const char* const kMenuByRoleFrom;        // user id, company id, access id: see the reader
+// The rows of kMenuByRoleFrom under the same conditions and order, with the roles checked per
+// option of the menu: what SQLite and PostgreSQL run in its place.
+extern const char* const kMenuByRoleFromExists;  // user id, company id, access id
 extern const char* const kMenuAdmin;             // access id, module number: see the reader
 
 // Metadata.

@@ -31,6 +31,14 @@ void MoveToFirst(Recordset& rows)
     if (rows.RecordCount() > 0) rows.MoveFirst();
 }
 
+// SQL Server runs the menu of a user's roles as written; SQLite and PostgreSQL run its equivalent
+// that checks the roles per option of the menu, which their planners answer from the module's
+// options instead of from every option the roles open.
+const char* MenuByRoleFrom(DatabaseType type)
+{
+    return type == DatabaseType::MSSQL ? st::kMenuByRoleFrom : st::kMenuByRoleFromExists;
+}
+
 } // namespace
 
 bool TTalvo_DictionaryMtsR::IsTotalAccess(std::int32_t UserId, std::int32_t CompanyId)
@@ -98,10 +106,12 @@ void TTalvo_DictionaryMtsR::GetMenuItems(const std::string& UserName, const std:
             order = " Order by O.DescripcionMenu, O.NumeroModulo ";
         }
         const std::string access = std::to_string(GetAccessID());
+        // The access check connected the module: its connection has the dictionary's type.
         const std::string from =
             IsTotalAccess(UserId, CompanyId)
                 ? Fill(st::kMenuTotalFrom, {access})
-                : Fill(st::kMenuByRoleFrom, {std::to_string(UserId), std::to_string(CompanyId), access});
+                : Fill(MenuByRoleFrom(connection_.Connection().Type()),
+                       {std::to_string(UserId), std::to_string(CompanyId), access});
         statement_ = st::kMenuColumns + from + " and pa.NumeroModulo in " + ModuleListText(Modules) + conditions + order;
         RecordsetRef options =
             VarToRecordsetRef(OpenRecordset(statement_, adXactReadUncommitted, false, false, std::move(parameters)));

@@ -3,6 +3,10 @@
 
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 
+#include "runtime/data/connection/Command.h"
+#include "server/dictionary/DictionaryStatements.h"
+#include "server/dictionary/ReaderFrame.h"
+
 namespace kv::dictionary::testing {
 namespace {
 
@@ -99,6 +103,45 @@ TEST_P(MenuReaders, AccessAttributeDefaultsToOne)
     EXPECT_TRUE(module->IsTotalAccess(1, 2));
     EXPECT_FALSE(module->IsTotalAccess(1, 1));
     EXPECT_FALSE(module->IsTotalAccess(2, 1));
+}
+
+// SQLite and PostgreSQL run the menu of a user's roles in the form that checks the roles per option;
+// it answers exactly the rows, in the same order, of the form SQL Server runs. Role 3 here overlaps
+// role 2, so user 2 reaches options 110 and 111 through both of his roles in company 1; it opens
+// option 120 for attribute 2 only.
+TEST_P(MenuReaders, RoleMenuFormsAnswerTheSameRows)
+{
+    Database().Execute("INSERT INTO AtributoMenu (IdAtributo, IdOpcionMenu, NumeroAtributo) VALUES (2, 120, 1120)");
+    Database().Execute("INSERT INTO RolAtributo (IdRol, IdAtributo, IdOpcionMenu) VALUES "
+                       "(3, 1, 110), (3, 1, 111), (3, 1, 112), (3, 1, 210), (3, 2, 111), (3, 2, 120)");
+    const std::string byLevel = " Order by O.Nivel, O.OrdenEnNivel ";
+    const std::string search = " and O.DescripcionMenu Like ? and (O.EsUltimoNodo = 'S') ";
+    const std::string byName = " Order by O.DescripcionMenu, O.NumeroModulo ";
+    struct Case { const char* user; const char* company; const char* access; std::string tail; Variant text; const char* ids; };
+    for (const Case& c : std::vector<Case>{
+             {"1", "1", "1", " and O.NumeroModulo = 10" + byLevel, Variant(), "110,130,111,"},
+             {"2", "1", "1", " and O.NumeroModulo = 10" + byLevel, Variant(), "110,130,112,111,"},
+             {"2", "1", "1", " and O.NumeroModulo = 10 and (O.SoportaHTML = 'S' or O.EsUltimoNodo = 'N') " + byLevel,
+              Variant(), "110,130,111,"},
+             {"2", "1", "1", search + byName, Variant("%e%"), "130,111,210,"},
+             {"2", "1", "2", " and O.NumeroModulo = 10" + byLevel, Variant(), "120,111,"},   // another attribute
+             {"1", "2", "1", " and O.NumeroModulo = 10" + byLevel, Variant(), ""},       // a role without options
+             {"3", "1", "1", search + byName, Variant("%"), ""},                          // no permission at all
+         }) {
+        std::string rows[2];
+        std::string ids;
+        for (int form = 0; form < 2; ++form) {
+            const char* from = form == 0 ? statements::kMenuByRoleFrom : statements::kMenuByRoleFromExists;
+            Command menu(Database(), statements::kMenuColumns + Fill(from, {c.user, c.company, c.access}) +
+                                         " and pa.NumeroModulo in  (10, 20, 30) " + c.tail);
+            if (!c.text.isEmpty()) menu.Parameters() = {c.text};
+            const Variant answer(ObjectRef(menu.Execute()));
+            rows[form] = RowsText(answer);
+            if (form == 0) ids = ColumnText(answer, "IDMenu");
+        }
+        EXPECT_EQ(rows[1], rows[0]) << "user " << c.user << ", company " << c.company << c.tail;
+        EXPECT_EQ(ids, c.ids) << "user " << c.user << ", company " << c.company << c.tail;
+    }
 }
 
 KV_DICTIONARY_BACKENDS(MenuReaders);

@@ -111,12 +111,19 @@ void AddMenuRuns(std::vector<ReaderRun>& runs)
          " Order by O.DescripcionMenu, O.NumeroModulo ",
          {Variant("%asiento%")}},
     };
+    struct Access {
+        const char* name;
+        std::string from;
+    };
+    const std::vector<Access> accesses = {
+        {", total access", Fill(st::kMenuTotalFrom, {"1"})},
+        {", by role", Fill(st::kMenuByRoleFrom, {"1", "2", "1"})},
+        {", by role checked per option", Fill(st::kMenuByRoleFromExists, {"1", "2", "1"})},
+    };
     for (const MenuForm& form : forms) {
-        for (bool total : {true, false}) {
-            const std::string from =
-                total ? Fill(st::kMenuTotalFrom, {"1"}) : Fill(st::kMenuByRoleFrom, {"1", "2", "1"});
-            Add(runs, std::string("GetMenuItems ") + form.name + (total ? ", total access" : ", by role"),
-                st::kMenuColumns + from + " and pa.NumeroModulo in " + kModules + form.conditions + form.order,
+        for (const Access& access : accesses) {
+            Add(runs, std::string("GetMenuItems ") + form.name + access.name,
+                st::kMenuColumns + access.from + " and pa.NumeroModulo in " + kModules + form.conditions + form.order,
                 form.parameters);
         }
     }
