@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kv {
 
@@ -69,6 +70,7 @@ void TSocketTransport::writeAll(const std::uint8_t* data, std::size_t size)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
+            if ((error == EPIPE || error == ECONNRESET) && (early_ = answerAlreadyHere())) return;
             close();
             raiseSystemError(error);
         }
@@ -77,19 +79,32 @@ void TSocketTransport::writeAll(const std::uint8_t* data, std::size_t size)
     }
 }
 
+DataBlockRef TSocketTransport::answerAlreadyHere() noexcept
+{
+    try {
+        return waitReadable(false) ? readBlock() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 DataBlockRef TSocketTransport::Receive(bool waitForInput, std::int32_t)
 {
     if (fd_ < 0) raiseSystemError(ENOTCONN);
-    DataBlockRef block;
+    DataBlockRef block = early_ ? std::exchange(early_, nullptr) : readArrived(waitForInput);
+    if (!block) return nullptr;
+    if (IDataIntercept* interceptor = intercept()) interceptor->DataIn(*block);
+    return block;
+}
+
+DataBlockRef TSocketTransport::readArrived(bool waitForInput)
+{
     try {
-        if (!waitReadable(waitForInput)) return nullptr;
-        block = readBlock();
+        return waitReadable(waitForInput) ? readBlock() : nullptr;
     } catch (...) {
         close();
         throw;
     }
-    if (IDataIntercept* interceptor = intercept()) interceptor->DataIn(*block);
-    return block;
 }
 
 // Readable (or closed by the peer, which the read then reports); false when nothing is waiting.
@@ -101,7 +116,8 @@ bool TSocketTransport::waitReadable(bool waitForInput)
     while (ready < 0 && errno == EINTR);
     if (ready < 0) raiseSystemError(errno);
     if (ready == 0) return false;
-    if (p.revents & POLLERR) {
+    // What the peer sent before it failed is read first: a refusal comes with its reason.
+    if ((p.revents & POLLERR) && !(p.revents & POLLIN)) {
         int error = 0;
         socklen_t size = sizeof error;
         ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size);

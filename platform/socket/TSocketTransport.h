@@ -5,6 +5,10 @@
 // stops sending in the middle of a block is "Error reading from socket". Either leaves the
 // stream out of step, so the socket is closed with the failure.
 //
+// A peer that answers before it reads (a server refusing the connection, say) may have closed
+// by the time a request goes out: the send fails, but its answer is already here. That answer is
+// kept and given to the next Receive, so the caller reads the peer's reason, not "Broken pipe".
+//
 // The data interceptor, when a class id is set, is made once on first need; a class that cannot
 // be made is not asked again, and the transport runs without one.
 
@@ -35,10 +39,12 @@ public:
     const SocketTarget& Target() const noexcept { return target_; }
 
 private:
+    DataBlockRef readArrived(bool waitForInput);
     bool waitReadable(bool waitForInput);
     DataBlockRef readBlock();
     void readExact(void* buffer, std::size_t size);
     void writeAll(const std::uint8_t* data, std::size_t size);
+    DataBlockRef answerAlreadyHere() noexcept;
     void close() noexcept;
     IDataIntercept* intercept();
 
@@ -46,6 +52,7 @@ private:
     std::string interceptGuid_;
     std::size_t maxBlockSize_;
     int fd_ = -1;
+    DataBlockRef early_;   // an answer that came before its request could be sent
     std::shared_ptr<IDataIntercept> intercept_;
     bool interceptTried_ = false;
 };

@@ -140,6 +140,24 @@ TEST(SocketTransport, UnixSocketCarriesBlocks)
     EXPECT_EQ(std::vector<std::uint8_t>(payload, payload + 3), (std::vector<std::uint8_t>{7, 8, 9}));
 }
 
+// A peer that answers at once and closes (a server refusing the connection) has gone by the time
+// the request is sent: the request's failure gives way to the answer that is already here.
+TEST(SocketTransport, AnAnswerSentBeforeTheRequestIsStillRead)
+{
+    testfs::TempFolder folder;
+    const std::string path = (folder.path() / "server.sock").string();
+    const auto answer = rawBlock(kInvokeReply, 2, {4, 2});
+    BlockServer server(path, [answer](int fd) { writeBytes(fd, answer.data(), answer.size()); });
+    TSocketTransport transport(SocketTarget{path, {}, {}, 211}, {});
+    transport.SetConnected(true);
+    ASSERT_TRUE(server.waitConnectionsEnded(1));
+    EXPECT_NO_THROW(transport.Send(request()));
+    DataBlockRef reply = transport.Receive(true, 0);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->Signature(), kInvokeReply);
+    EXPECT_EQ(failureOf([&] { transport.Receive(true, 0); }), "ESocketConnectionError: Error reading from socket");
+}
+
 // The interceptor sees every block out and in; it is made once, and a class that fails to be
 // made is not asked again while the transport goes on without one.
 class CountingIntercept : public IDataIntercept {
