@@ -1,7 +1,9 @@
 #pragma once
 // The two interfaces of the data object, as the session object calls them on this computer. Session
 // data crosses as the session-properties text (`ASession`, read and written back in place); the two
-// permission values travel apart as variants (byte arrays).
+// permission values travel apart as variants (byte arrays). The security methods take the session
+// as its record too: the session object of this process hands it over that way, without writing and
+// reading the text at every call. Both forms give the same answers.
 //
 // Every method but GetSystemInfoXML ends with `Value`, the call's result: Empty for success, an
 // error result made by the exception driver for a failure inside the method's handled part. A
@@ -10,6 +12,7 @@
 
 #include "runtime/variant/Variant.h"
 #include "server/objects/Vostrel_TLB.h"
+#include "server/objects/recSessionProperties.h"
 
 #include <cstdint>
 #include <string>
@@ -39,19 +42,35 @@ class ITalvoDataSecurity {
 public:
     virtual ~ITalvoDataSecurity() = default;
 
-    virtual void ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+    virtual void ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess,
+                                          Variant& aTalvoAccess, Variant& Value) = 0;
+    virtual void InitLogin(recSessionProperties& ASession, Variant& Value) = 0;
+    virtual void AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+                           Variant& Value) = 0;
+    virtual void GetInformationForCompany(recSessionProperties& ASession, std::int32_t companyId,
+                                          std::string& aCompanyName, std::string& aStrConn, std::string& aStrConnShp,
                                           Variant& Value) = 0;
-    virtual void InitLogin(std::string& ASession, Variant& Value) = 0;
-    virtual void AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value) = 0;
-    virtual void GetInformationForCompany(std::string& ASession, std::int32_t companyId, std::string& aCompanyName,
-                                          std::string& aStrConn, std::string& aStrConnShp, Variant& Value) = 0;
-    virtual void GetLogUsersByDomain(std::string& ASession, std::int32_t domainId, Variant& Data, Variant& Value) = 0;
+    virtual void GetLogUsersByDomain(recSessionProperties& ASession, std::int32_t domainId, Variant& Data,
+                                     Variant& Value) = 0;
+    virtual void RegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value) = 0;
+    virtual void UnRegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value) = 0;
+    virtual void IsAppRegistered(recSessionProperties& ASession, std::int32_t process, bool& aResult,
+                                 Variant& Value) = 0;
     virtual void IsValidServer(const std::string& hlNumber, const std::string& server, Variant& Value) = 0;
-    virtual void RegisterApp(std::string& ASession, std::int32_t process, Variant& Value) = 0;
-    virtual void UnRegisterApp(std::string& ASession, std::int32_t process, Variant& Value) = 0;
-    virtual void IsAppRegistered(std::string& ASession, std::int32_t process, bool& aResult, Variant& Value) = 0;
     // Not provided by the server: always raises.
     virtual void GetSystemInfoXML(std::string& xml) = 0;
+
+    // The same with the session as its text: the text read into a record, the record form called,
+    // and the text written back from the record only when the call succeeded.
+    void ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value);
+    void InitLogin(std::string& ASession, Variant& Value);
+    void AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value);
+    void GetInformationForCompany(std::string& ASession, std::int32_t companyId, std::string& aCompanyName,
+                                  std::string& aStrConn, std::string& aStrConnShp, Variant& Value);
+    void GetLogUsersByDomain(std::string& ASession, std::int32_t domainId, Variant& Data, Variant& Value);
+    void RegisterApp(std::string& ASession, std::int32_t process, Variant& Value);
+    void UnRegisterApp(std::string& ASession, std::int32_t process, Variant& Value);
+    void IsAppRegistered(std::string& ASession, std::int32_t process, bool& aResult, Variant& Value);
 };
 
 } // namespace kv::objects

@@ -177,4 +177,14 @@ recSessionProperties SessionRecordFromText(std::string_view text)
     return session;
 }
 
+void MakeTextsSingleLine(recSessionProperties& session)
+{
+    for (const SessionField& field : SessionFields) {
+        if (const auto* member = std::get_if<std::string R::*>(&field.member)) {
+            std::string& value = session.**member;
+            if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) value = text::singleLine(value);
+        }
+    }
+}
+
 } // namespace kv::objects

@@ -22,6 +22,9 @@ namespace kv::objects {
 
 std::string SessionRecordToText(const recSessionProperties& session);
 recSessionProperties SessionRecordFromText(std::string_view text);
+// Blanks in place of CR, LF and NUL in the record's texts, as its text holds them: a record handed
+// over as it is then carries the same values as one written to text and read back.
+void MakeTextsSingleLine(recSessionProperties& session);
 
 // Builds a properties text line by line, for writers that take their values elsewhere than from a
 // record (the session object's own properties).

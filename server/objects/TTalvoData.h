@@ -63,17 +63,28 @@ public:
                                  std::string& aClassGuid, Variant& Value) override;
 
     // ---- ITalvoDataSecurity --------------------------------------------------------------------
-    void ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
-                                  Variant& Value) override;
-    void InitLogin(std::string& ASession, Variant& Value) override;
-    void AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value) override;
-    void GetInformationForCompany(std::string& ASession, std::int32_t companyId, std::string& aCompanyName,
-                                  std::string& aStrConn, std::string& aStrConnShp, Variant& Value) override;
-    void GetLogUsersByDomain(std::string& ASession, std::int32_t domainId, Variant& Data, Variant& Value) override;
+    // The session-text forms are the interface's; the record forms are this object's.
+    using ITalvoDataSecurity::ValidateClientDescriptor;
+    using ITalvoDataSecurity::InitLogin;
+    using ITalvoDataSecurity::AssignRol;
+    using ITalvoDataSecurity::GetInformationForCompany;
+    using ITalvoDataSecurity::GetLogUsersByDomain;
+    using ITalvoDataSecurity::RegisterApp;
+    using ITalvoDataSecurity::UnRegisterApp;
+    using ITalvoDataSecurity::IsAppRegistered;
     void IsValidServer(const std::string& hlNumber, const std::string& server, Variant& Value) override;
-    void RegisterApp(std::string& ASession, std::int32_t process, Variant& Value) override;
-    void UnRegisterApp(std::string& ASession, std::int32_t process, Variant& Value) override;
-    void IsAppRegistered(std::string& ASession, std::int32_t process, bool& aResult, Variant& Value) override;
+    void ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+                                  Variant& Value) override;
+    void InitLogin(recSessionProperties& ASession, Variant& Value) override;
+    void AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+                   Variant& Value) override;
+    void GetInformationForCompany(recSessionProperties& ASession, std::int32_t companyId, std::string& aCompanyName,
+                                  std::string& aStrConn, std::string& aStrConnShp, Variant& Value) override;
+    void GetLogUsersByDomain(recSessionProperties& ASession, std::int32_t domainId, Variant& Data,
+                             Variant& Value) override;
+    void RegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value) override;
+    void UnRegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value) override;
+    void IsAppRegistered(recSessionProperties& ASession, std::int32_t process, bool& aResult, Variant& Value) override;
     void GetSystemInfoXML(std::string& xml) override;
 
     // ---- The cache -----------------------------------------------------------------------------

@@ -112,12 +112,12 @@ bool TTalvoData::MaySeeDescriptors(TTD_System& system, const recSessionPropertie
 
 // ---- ITalvoDataSecurity ---------------------------------------------------------------------------
 
-void TTalvoData::ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+void TTalvoData::ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
                                           Variant& Value)
 {
     LogStart(MethodLine("ValidateClientDescriptor"));
     InitializeTalvoData();
-    recSessionProperties r = SessionRecordFromText(ASession);
+    recSessionProperties r = ASession;
     Handled("ValidateClientDescriptor", r, Value, [&] {
         TTD_System& system = FindSystemOfSession(r.UserDescriptor, r.CompanyDescriptor);
         if (!text::trim(r.HlNumber).empty() && r.HlNumber != system.HlNumber())
@@ -154,15 +154,15 @@ void TTalvoData::ValidateClientDescriptor(std::string& ASession, Variant& aCusto
         r.MaxReportSize = session.TamanioReporte;
         r.MultidimMaxRecords = session.CantRegistroMultidimensional;
         r.CountryCode = system.CountryCode();
-        ASession = SessionRecordToText(r);
+        ASession = std::move(r);
     });
     LogDown(MethodLine("ValidateClientDescriptor"));
 }
 
-void TTalvoData::InitLogin(std::string& ASession, Variant& Value)
+void TTalvoData::InitLogin(recSessionProperties& ASession, Variant& Value)
 {
     LogStart(MethodLine("InitLogin"));
-    recSessionProperties r = SessionRecordFromText(ASession);
+    recSessionProperties r = ASession;
     Handled("InitLogin", r, Value, [&] {
         InitializeTalvoData();
         TTD_System& system = GetSystem(r.HlNumber);
@@ -173,16 +173,16 @@ void TTalvoData::InitLogin(std::string& ASession, Variant& Value)
         FillDomainInformation(r, system);
         GetCompanyInfoSpByName(r, system);
         ValidateCompanyUserSp(r, system);
-        ASession = SessionRecordToText(r);
+        ASession = std::move(r);
     });
     LogDown(MethodLine("InitLogin"));
 }
 
-void TTalvoData::AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value)
+void TTalvoData::AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value)
 {
     LogStart(MethodLine("AssignRol"));
     InitializeTalvoData();
-    recSessionProperties r = SessionRecordFromText(ASession);
+    recSessionProperties r = ASession;
     Handled("AssignRol", r, Value, [&] {
         if (r.IdCompany != 0) {
             const std::string roles = GetRolesOfUser(r.HlNumber, r.IdUsuario, r.IdCompany);
@@ -203,17 +203,17 @@ void TTalvoData::AssignRol(std::string& ASession, Variant& aCustomAccess, Varian
             aCustomAccess = BitmapToVariant(access.CustomAccess);
             r.TotalAccess = false;
         }
-        ASession = SessionRecordToText(r);
+        ASession = std::move(r);
     });
     LogDown(MethodLine("AssignRol"));
 }
 
-void TTalvoData::GetInformationForCompany(std::string& ASession, std::int32_t companyId, std::string& aCompanyName,
+void TTalvoData::GetInformationForCompany(recSessionProperties& ASession, std::int32_t companyId, std::string& aCompanyName,
                                           std::string& aStrConn, std::string& aStrConnShp, Variant& Value)
 {
     LogStart(MethodLine("GetInformationForCompany"));
     InitializeTalvoData();
-    const recSessionProperties r = SessionRecordFromText(ASession);
+    const recSessionProperties& r = ASession;
     Handled("GetInformationForCompany", r, Value, [&] {
         const TTD_Domain* domain = GetSystem(r.HlNumber).TD_Dictionary().TD_Domains().FindById(r.IdDomain);
         const TTD_Company* company = domain ? domain->TD_Companies().FindById(companyId) : nullptr;
@@ -221,7 +221,6 @@ void TTalvoData::GetInformationForCompany(std::string& ASession, std::int32_t co
             aCompanyName = company->NombreEmpresa;
             company->GetStrConnections(aStrConn, aStrConnShp);
         }
-        ASession = SessionRecordToText(r);
     });
     LogDown(MethodLine("GetInformationForCompany"));
 }
@@ -229,15 +228,14 @@ void TTalvoData::GetInformationForCompany(std::string& ASession, std::int32_t co
 // Every session of the installation, whatever the domain asked for. A client descriptor is a
 // credential: only a caller whose own session has total access, or is a general administrator's,
 // sees them.
-void TTalvoData::GetLogUsersByDomain(std::string& ASession, std::int32_t, Variant& Data, Variant& Value)
+void TTalvoData::GetLogUsersByDomain(recSessionProperties& ASession, std::int32_t, Variant& Data, Variant& Value)
 {
     LogStart(MethodLine("GetLogUsersByDomain"));
     InitializeTalvoData();
-    const recSessionProperties r = SessionRecordFromText(ASession);
+    const recSessionProperties& r = ASession;
     Handled("GetLogUsersByDomain", r, Value, [&] {
         TTD_System& system = GetSystem(r.HlNumber);
         Data = Variant(ObjectRef(LogUsersRecordset(system, MaySeeDescriptors(system, r))));
-        ASession = SessionRecordToText(r);
     });
     LogDown(MethodLine("GetLogUsersByDomain"));
 }
@@ -253,11 +251,11 @@ void TTalvoData::IsValidServer(const std::string& hlNumber, const std::string& s
     LogDown(MethodLine("IsValidServer"));
 }
 
-void TTalvoData::RegisterApp(std::string& ASession, std::int32_t process, Variant& Value)
+void TTalvoData::RegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value)
 {
     LogStart(MethodLine("RegisterApp"));
     InitializeTalvoData();
-    const recSessionProperties r = SessionRecordFromText(ASession);
+    const recSessionProperties& r = ASession;
     Handled("RegisterApp", r, Value, [&] {
         if (process != 0) {
             TTD_System& system = GetSystem(r.HlNumber);
@@ -266,28 +264,26 @@ void TTalvoData::RegisterApp(std::string& ASession, std::int32_t process, Varian
             if (module != kAdministrationModule)
                 RequireSessionByIds(system, r, "RegisterApp").TD_ActiveProcesses().Register(process);
         }
-        ASession = SessionRecordToText(r);
     });
     LogDown(MethodLine("RegisterApp"));
 }
 
-void TTalvoData::UnRegisterApp(std::string& ASession, std::int32_t process, Variant& Value)
+void TTalvoData::UnRegisterApp(recSessionProperties& ASession, std::int32_t process, Variant& Value)
 {
     LogStart(MethodLine("UnRegisterApp"));
     InitializeTalvoData();
-    const recSessionProperties r = SessionRecordFromText(ASession);
+    const recSessionProperties& r = ASession;
     Handled("UnRegisterApp", r, Value, [&] {
         RequireSessionByIds(GetSystem(r.HlNumber), r, "UnregisterApp").TD_ActiveProcesses().Unregister(process);
-        ASession = SessionRecordToText(r);
     });
     LogDown(MethodLine("UnRegisterApp"));
 }
 
-void TTalvoData::IsAppRegistered(std::string& ASession, std::int32_t process, bool& aResult, Variant& Value)
+void TTalvoData::IsAppRegistered(recSessionProperties& ASession, std::int32_t process, bool& aResult, Variant& Value)
 {
     LogStart(MethodLine("IsAppRegistered"));
     InitializeTalvoData();
-    const recSessionProperties r = SessionRecordFromText(ASession);
+    const recSessionProperties& r = ASession;
     aResult = false;
     Handled("IsAppRegistered", r, Value, [&] {
         TTD_System& system = GetSystem(r.HlNumber);
@@ -295,7 +291,6 @@ void TTalvoData::IsAppRegistered(std::string& ASession, std::int32_t process, bo
         const TTD_Process* known = system.TD_Dictionary().TD_Processes().FindByNumber(process);
         aResult = !known || known->NumeroModulo == kAdministrationModule ||
                   session.TD_ActiveProcesses().FindByNumber(process) != nullptr;
-        ASession = SessionRecordToText(r);
     });
     LogDown(MethodLine("IsAppRegistered"));
 }

@@ -208,6 +208,10 @@ public:
     // Password, which has none).
     std::string SessionToText() const;
     void SessionFromText(const std::string& text);
+    // The session as the data object of this process takes it, and back.
+    recSessionProperties SessionForData() const;
+    void SessionFromData(recSessionProperties session);
+    void SessionFromRecord(const recSessionProperties& read);
     // Merges the user's roles into the session and its two permission values (data object).
     void AssignRoles();
 
@@ -250,7 +254,8 @@ private:
     // Hands the session (properties text and both permission values) to a method of the data object,
     // raises its error result and takes the session back as the data object returned it.
     using SessionExchange =
-        std::function<void(ITalvoDataSecurity&, std::string& text, Variant& custom, Variant& platform, Variant& result)>;
+        std::function<void(ITalvoDataSecurity&, recSessionProperties& session, Variant& custom, Variant& platform,
+                           Variant& result)>;
     void ExchangeSession(const SessionExchange& call);
     bool OpenDictionaryModule(const std::string& installation);
     const std::string& ThisComputer() const;
@@ -279,9 +284,9 @@ private:
     // registered (or the descriptor came tagged); nothing for Empty, a non-array or no columns.
     void FillPermissions(Variant& permissions);
     bool IsAppRegistered(std::int32_t process);
-    // A data-object call that takes the properties text only; raises its error result.
-    void ExchangeSessionText(
-        const std::function<void(ITalvoDataSecurity&, std::string& text, Variant& result)>& call);
+    // A data-object call that takes the session only; raises its error result.
+    void ExchangeSessionOnly(
+        const std::function<void(ITalvoDataSecurity&, recSessionProperties& session, Variant& result)>& call);
 
     // ---- Query helpers --------------------------------------------------------------------------------
     // A read of the dictionary data module: its error result goes into `result`.

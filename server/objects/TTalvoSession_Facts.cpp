@@ -91,15 +91,15 @@ void TTalvoSession::GetCompanyNameByCompanyID(const std::string& ClientDescripto
         Frame("GetCompanyNameByCompanyID"), ClientDescriptor, Value,
         [&] {
             CompanyName.clear();
-            std::string text = SessionToText();
+            recSessionProperties session = SessionForData();
             std::string connection;
             std::string shaped;
             Variant result;
             WithDataSecurity([&](ITalvoDataSecurity& data) {
-                data.GetInformationForCompany(text, CompanyId, CompanyName, connection, shaped, result);
+                data.GetInformationForCompany(session, CompanyId, CompanyName, connection, shaped, result);
             });
             CheckVResult(result);
-            SessionFromText(text);
+            SessionFromData(std::move(session));
         },
         [&](ServerObject& remote, const std::string& descriptor) {
             As<ITalvoSession>(remote).GetCompanyNameByCompanyID(descriptor, CompanyId, CompanyName, Value);
@@ -179,13 +179,13 @@ void TTalvoSession::GetLogUsers(const std::string& ClientDescriptor, Variant& Da
     DescriptorMethod(
         Frame("GetLogUsers"), ClientDescriptor, Value,
         [&] {
-            std::string text = SessionToText();
+            recSessionProperties session = SessionForData();
             Variant result;
             WithDataSecurity([&](ITalvoDataSecurity& data) {
-                data.GetLogUsersByDomain(text, Session.IdDomain, Data, result);
+                data.GetLogUsersByDomain(session, Session.IdDomain, Data, result);
             });
             CheckVResult(result);
-            SessionFromText(text);
+            SessionFromData(std::move(session));
         },
         [&](ServerObject& remote, const std::string& descriptor) {
             As<ITalvoSecurity>(remote).GetLogUsers(descriptor, Data, Value);
@@ -221,15 +221,15 @@ void TTalvoSession::GetDbConnectionsByCompanyId(const std::string& ClientDescrip
         [&] {
             StringConnection.clear();
             StringConnectionShape.clear();
-            std::string text = SessionToText();
+            recSessionProperties session = SessionForData();
             std::string companyName;   // not asked for
             Variant result;
             WithDataSecurity([&](ITalvoDataSecurity& data) {
-                data.GetInformationForCompany(text, CompanyId, companyName, StringConnection, StringConnectionShape,
+                data.GetInformationForCompany(session, CompanyId, companyName, StringConnection, StringConnectionShape,
                                               result);
             });
             CheckVResult(result);
-            SessionFromText(text);
+            SessionFromData(std::move(session));
         },
         [&](ServerObject& remote, const std::string& descriptor) {
             As<ITalvoSecurity>(remote).GetDbConnectionsByCompanyId(descriptor, CompanyId, StringConnection,

@@ -137,8 +137,8 @@ void TTalvoSession::LoadSession(const std::string& descriptor)
         Set_UserDescriptor(parts.userDescriptor);
         Set_CompanyDescriptor(parts.companyDescriptor);
 
-        ExchangeSession([](ITalvoDataSecurity& data, std::string& text, Variant& custom, Variant& platform,
-                           Variant& result) { data.ValidateClientDescriptor(text, custom, platform, result); });
+        ExchangeSession([](ITalvoDataSecurity& data, recSessionProperties& session, Variant& custom, Variant& platform,
+                           Variant& result) { data.ValidateClientDescriptor(session, custom, platform, result); });
     } catch (...) {
         LongFormDescriptor = false;
         throw;
@@ -204,19 +204,19 @@ bool TTalvoSession::OpenDictionaryModule(const std::string& installation)
 
 void TTalvoSession::AssignRoles()
 {
-    ExchangeSession([](ITalvoDataSecurity& data, std::string& text, Variant& custom, Variant& platform,
-                       Variant& result) { data.AssignRol(text, custom, platform, result); });
+    ExchangeSession([](ITalvoDataSecurity& data, recSessionProperties& session, Variant& custom, Variant& platform,
+                       Variant& result) { data.AssignRol(session, custom, platform, result); });
 }
 
 void TTalvoSession::ExchangeSession(const SessionExchange& call)
 {
-    std::string text = SessionToText();
+    recSessionProperties session = SessionForData();
     Variant custom = CustomAccess;
     Variant platform = TalvoAccess;
     Variant result;
-    WithDataSecurity([&](ITalvoDataSecurity& data) { call(data, text, custom, platform, result); });
+    WithDataSecurity([&](ITalvoDataSecurity& data) { call(data, session, custom, platform, result); });
     CheckVResult(result);
-    SessionFromText(text);
+    SessionFromData(std::move(session));
     Set_CustomAccess(custom);
     Set_TalvoAccess(platform);
 }

@@ -101,11 +101,11 @@ void TTalvoSession::FillPermissions(Variant& permissions)
 
 bool TTalvoSession::IsAppRegistered(std::int32_t process)
 {
-    std::string text = SessionToText();
+    recSessionProperties session = SessionForData();
     bool registered = false;
     Variant result;
-    WithDataSecurity([&](ITalvoDataSecurity& data) { data.IsAppRegistered(text, process, registered, result); });
-    SessionFromText(text);
+    WithDataSecurity([&](ITalvoDataSecurity& data) { data.IsAppRegistered(session, process, registered, result); });
+    SessionFromData(std::move(session));
     CheckVResult(result);
     return registered;
 }
@@ -206,13 +206,13 @@ void TTalvoSession::GetAccesInformationForCompany(const std::string& ClientDescr
             CompanyName.clear();
             StrConnection.clear();
             StrConnectionShape.clear();
-            std::string text = SessionToText();
+            recSessionProperties session = SessionForData();
             Variant result;
             WithDataSecurity([&](ITalvoDataSecurity& data) {
-                data.GetInformationForCompany(text, CompanyId, CompanyName, StrConnection, StrConnectionShape, result);
+                data.GetInformationForCompany(session, CompanyId, CompanyName, StrConnection, StrConnectionShape, result);
             });
             CheckVResult(result);
-            SessionFromText(text);
+            SessionFromData(std::move(session));
             if (StrConnection.empty() || StrConnectionShape.empty())
                 throw ETalvo(ComponentName, "GetAccesInformationForCompany", NoCompanyConnection, "");
         },
@@ -228,8 +228,8 @@ void TTalvoSession::RegisterApp(const std::string& ClientDescriptor, std::int32_
     DescriptorMethod(
         Frame("RegisterApp"), ClientDescriptor, Value,
         [&] {
-            ExchangeSessionText([&](ITalvoDataSecurity& data, std::string& text, Variant& result) {
-                data.RegisterApp(text, NumeroAtributo, result);
+            ExchangeSessionOnly([&](ITalvoDataSecurity& data, recSessionProperties& session, Variant& result) {
+                data.RegisterApp(session, NumeroAtributo, result);
             });
         },
         [&](ServerObject& remote, const std::string& descriptor) {
@@ -242,8 +242,8 @@ void TTalvoSession::UnRegisterApp(const std::string& ClientDescriptor, std::int3
     DescriptorMethod(
         Frame("UnregisterApp"), ClientDescriptor, Value,
         [&] {
-            ExchangeSessionText([&](ITalvoDataSecurity& data, std::string& text, Variant& result) {
-                data.UnRegisterApp(text, NumeroAtributo, result);
+            ExchangeSessionOnly([&](ITalvoDataSecurity& data, recSessionProperties& session, Variant& result) {
+                data.UnRegisterApp(session, NumeroAtributo, result);
             });
         },
         [&](ServerObject& remote, const std::string& descriptor) {
@@ -251,14 +251,14 @@ void TTalvoSession::UnRegisterApp(const std::string& ClientDescriptor, std::int3
         });
 }
 
-void TTalvoSession::ExchangeSessionText(
-    const std::function<void(ITalvoDataSecurity&, std::string& text, Variant& result)>& call)
+void TTalvoSession::ExchangeSessionOnly(
+    const std::function<void(ITalvoDataSecurity&, recSessionProperties& session, Variant& result)>& call)
 {
-    std::string text = SessionToText();
+    recSessionProperties session = SessionForData();
     Variant result;
-    WithDataSecurity([&](ITalvoDataSecurity& data) { call(data, text, result); });
+    WithDataSecurity([&](ITalvoDataSecurity& data) { call(data, session, result); });
     CheckVResult(result);
-    SessionFromText(text);
+    SessionFromData(std::move(session));
 }
 
 // ---- Late binding -----------------------------------------------------------------------------------

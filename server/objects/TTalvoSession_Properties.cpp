@@ -90,9 +90,26 @@ void TTalvoSession::Set_CountryCode(const std::string& Value) { Session.CountryC
 // The session object writes every field, Password included, as the record converter does.
 std::string TTalvoSession::SessionToText() const { return SessionRecordToText(Session); }
 
-void TTalvoSession::SessionFromText(const std::string& text)
+void TTalvoSession::SessionFromText(const std::string& text) { SessionFromRecord(SessionRecordFromText(text)); }
+
+// The data object of this process takes the record itself; its texts are kept to single lines as
+// the text would keep them, both ways, so that either form gives the same session.
+recSessionProperties TTalvoSession::SessionForData() const
 {
-    const recSessionProperties read = SessionRecordFromText(text);
+    recSessionProperties session = Session;
+    MakeTextsSingleLine(session);
+    return session;
+}
+
+void TTalvoSession::SessionFromData(recSessionProperties session)
+{
+    MakeTextsSingleLine(session);
+    SessionFromRecord(session);
+}
+
+// Through the put accessors, as a text read back is taken; the password stays the object's own.
+void TTalvoSession::SessionFromRecord(const recSessionProperties& read)
+{
     Set_UserName(read.UserName);
     Set_IdUsuario(read.IdUsuario);
     Set_CompanyName(read.CompanyName);

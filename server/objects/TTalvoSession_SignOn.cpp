@@ -230,11 +230,11 @@ void TTalvoSession::NameSignOnInError(const std::string& hlNumber, const std::st
 
 void TTalvoSession::InitLogin()
 {
-    std::string text = SessionToText();
+    recSessionProperties session = SessionForData();
     Variant result;
-    WithDataSecurity([&](ITalvoDataSecurity& data) { data.InitLogin(text, result); });
+    WithDataSecurity([&](ITalvoDataSecurity& data) { data.InitLogin(session, result); });
     CheckVResult(result);
-    SessionFromText(text);
+    SessionFromData(std::move(session));
 }
 
 // A network user is the caller's own account, whatever its domain and password; the others give
@@ -267,16 +267,16 @@ void TTalvoSession::RegisterSession()
 // goes nowhere but to the check.
 void TTalvoSession::CheckAvailableDB()
 {
-    std::string text = SessionToText();
+    recSessionProperties session = SessionForData();
     std::string companyName;
     std::string connection;
     std::string shaped;
     Variant result;
     WithDataSecurity([&](ITalvoDataSecurity& data) {
-        data.GetInformationForCompany(text, Session.IdCompany, companyName, connection, shaped, result);
+        data.GetInformationForCompany(session, Session.IdCompany, companyName, connection, shaped, result);
     });
     CheckVResult(result);
-    SessionFromText(text);
+    SessionFromData(std::move(session));
 
     const auto refuse = [&](std::int32_t code) { return ETalvo(ComponentName, CheckMethod, code, ""); };
     try {
@@ -340,12 +340,12 @@ bool TTalvoSession::MayEndSession(const std::string& userDescriptor, const std::
     target.HlNumber = Session.HlNumber;
     target.UserDescriptor = userDescriptor;
     target.CompanyDescriptor = companyDescriptor;
-    std::string text = SessionRecordToText(target);
+    MakeTextsSingleLine(target);
     Variant custom;
     Variant platform;
     Variant result;
-    WithDataSecurity([&](ITalvoDataSecurity& data) { data.ValidateClientDescriptor(text, custom, platform, result); });
-    return !IsFailedVResult(result) && SessionRecordFromText(text).IdUsuario == Session.IdUsuario;
+    WithDataSecurity([&](ITalvoDataSecurity& data) { data.ValidateClientDescriptor(target, custom, platform, result); });
+    return !IsFailedVResult(result) && target.IdUsuario == Session.IdUsuario;
 }
 
 // ---- Late binding -----------------------------------------------------------------------------------

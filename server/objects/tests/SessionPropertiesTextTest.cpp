@@ -94,6 +94,28 @@ TEST(SessionPropertiesText, LineBreaksInValuesCannotAddFields)
     }
 }
 
+// A record handed over without its text carries what the text would: line breaks and NULs in every
+// text field become blanks, as writing and reading the text makes them, and nothing else changes.
+TEST(SessionPropertiesText, SingleLineRecordEqualsTheTextReadBack)
+{
+    recSessionProperties session = everyFieldSet();
+    session.TerminalName = "x\r\nTotalAccess=-1";
+    session.CompanyName = std::string("Ferre\0tería\nNorte", 19);
+    session.StrConnection = "Data Source=db1;\rPassword=p";
+    session.CountryCode = "\n";
+    session.TotalAccess = false;
+    const recSessionProperties throughText = SessionRecordFromText(SessionRecordToText(session));
+    recSessionProperties handedOver = session;
+    MakeTextsSingleLine(handedOver);
+    EXPECT_EQ(handedOver, throughText);
+    EXPECT_EQ(handedOver.TerminalName, "x  TotalAccess=-1");
+    EXPECT_FALSE(handedOver.TotalAccess);
+
+    recSessionProperties clean = everyFieldSet();
+    MakeTextsSingleLine(clean);
+    EXPECT_EQ(clean, everyFieldSet());
+}
+
 // Only the first "=" separates the name: connection strings keep all of theirs.
 TEST(SessionPropertiesText, OnlyTheFirstEqualsSplits)
 {

@@ -67,11 +67,11 @@ FakeDataState::LiveSession* FakeTalvoData::find(const recSessionProperties& sess
     return nullptr;
 }
 
-void FakeTalvoData::ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+void FakeTalvoData::ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
                                              Variant& Value)
 {
     ++state_->validations;
-    const recSessionProperties asked = SessionRecordFromText(ASession);
+    const recSessionProperties asked = ASession;
     FakeDataState::LiveSession* live = find(asked);
     if (!live) {
         Value = DataError("ValidateClientDescriptor", 1014, "Sesión no registrada");
@@ -81,22 +81,20 @@ void FakeTalvoData::ValidateClientDescriptor(std::string& ASession, Variant& aCu
         Value = DataError("ValidateClientDescriptor", 1014, "La sesión es de otra instalación");
         return;
     }
-    ASession = SessionRecordToText(live->record);
+    ASession = live->record;
     aCustomAccess = live->custom;
     aTalvoAccess = live->talvo;
 }
 
-void FakeTalvoData::AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant&)
+void FakeTalvoData::AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant&)
 {
-    recSessionProperties session = SessionRecordFromText(ASession);
-    state_->assignRoles.push_back(session.IdUsuario);
-    session.TotalAccess = true;
-    ASession = SessionRecordToText(session);
+    state_->assignRoles.push_back(ASession.IdUsuario);
+    ASession.TotalAccess = true;
     aCustomAccess = Variant::bytes("roles-custom");
     aTalvoAccess = Variant::bytes("roles-talvo");
 }
 
-void FakeTalvoData::GetInformationForCompany(std::string&, std::int32_t companyId, std::string& aCompanyName,
+void FakeTalvoData::GetInformationForCompany(recSessionProperties&, std::int32_t companyId, std::string& aCompanyName,
                                              std::string& aStrConn, std::string& aStrConnShp, Variant& Value)
 {
     const auto found = state_->companies.find(companyId);
@@ -109,7 +107,7 @@ void FakeTalvoData::GetInformationForCompany(std::string&, std::int32_t companyI
     aStrConnShp = found->second.shaped;
 }
 
-void FakeTalvoData::GetLogUsersByDomain(std::string&, std::int32_t domainId, Variant& Data, Variant&)
+void FakeTalvoData::GetLogUsersByDomain(recSessionProperties&, std::int32_t domainId, Variant& Data, Variant&)
 {
     state_->logUsersDomains.push_back(domainId);
     Data = state_->logUsers;
@@ -150,16 +148,16 @@ void FakeTalvoData::GetLCNServerInformation(const std::string&, const std::strin
 {
     Value = DataError("GetLCNServerInformation", 1000, "no esperado");
 }
-void FakeTalvoData::InitLogin(std::string&, Variant& Value) { Value = DataError("InitLogin", 1000, "no esperado"); }
-void FakeTalvoData::RegisterApp(std::string&, std::int32_t, Variant& Value)
+void FakeTalvoData::InitLogin(recSessionProperties&, Variant& Value) { Value = DataError("InitLogin", 1000, "no esperado"); }
+void FakeTalvoData::RegisterApp(recSessionProperties&, std::int32_t, Variant& Value)
 {
     Value = DataError("RegisterApp", 1000, "no esperado");
 }
-void FakeTalvoData::UnRegisterApp(std::string&, std::int32_t, Variant& Value)
+void FakeTalvoData::UnRegisterApp(recSessionProperties&, std::int32_t, Variant& Value)
 {
     Value = DataError("UnRegisterApp", 1000, "no esperado");
 }
-void FakeTalvoData::IsAppRegistered(std::string&, std::int32_t, bool&, Variant& Value)
+void FakeTalvoData::IsAppRegistered(recSessionProperties&, std::int32_t, bool&, Variant& Value)
 {
     Value = DataError("IsAppRegistered", 1000, "no esperado");
 }

@@ -67,17 +67,17 @@ public:
     void GetLCNServerInformation(const std::string&, const std::string&, const std::string&, std::string&, std::string&,
                                  std::string&, Variant& Value) override;
 
-    void ValidateClientDescriptor(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
+    void ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
                                   Variant& Value) override;
-    void InitLogin(std::string&, Variant& Value) override;
-    void AssignRol(std::string& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value) override;
-    void GetInformationForCompany(std::string& ASession, std::int32_t companyId, std::string& aCompanyName,
+    void InitLogin(recSessionProperties&, Variant& Value) override;
+    void AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value) override;
+    void GetInformationForCompany(recSessionProperties& ASession, std::int32_t companyId, std::string& aCompanyName,
                                   std::string& aStrConn, std::string& aStrConnShp, Variant& Value) override;
-    void GetLogUsersByDomain(std::string& ASession, std::int32_t domainId, Variant& Data, Variant& Value) override;
+    void GetLogUsersByDomain(recSessionProperties& ASession, std::int32_t domainId, Variant& Data, Variant& Value) override;
     void IsValidServer(const std::string& hlNumber, const std::string& server, Variant& Value) override;
-    void RegisterApp(std::string&, std::int32_t, Variant& Value) override;
-    void UnRegisterApp(std::string&, std::int32_t, Variant& Value) override;
-    void IsAppRegistered(std::string&, std::int32_t, bool&, Variant& Value) override;
+    void RegisterApp(recSessionProperties&, std::int32_t, Variant& Value) override;
+    void UnRegisterApp(recSessionProperties&, std::int32_t, Variant& Value) override;
+    void IsAppRegistered(recSessionProperties&, std::int32_t, bool&, Variant& Value) override;
     void GetSystemInfoXML(std::string&) override;
 
 private:

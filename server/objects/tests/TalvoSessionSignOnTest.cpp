@@ -30,9 +30,10 @@ struct DataCalls {
 class RecordingTalvoData final : public TTalvoData {
 public:
     explicit RecordingTalvoData(std::shared_ptr<DataCalls> calls) : calls_(std::move(calls)) {}
-    void InitLogin(std::string& ASession, Variant& Value) override
+    using TTalvoData::InitLogin;
+    void InitLogin(recSessionProperties& ASession, Variant& Value) override
     {
-        calls_->signOns.push_back(SessionRecordFromText(ASession));
+        calls_->signOns.push_back(ASession);
         TTalvoData::InitLogin(ASession, Value);
     }
     void RemoveSession(const std::string& hlNumber, const std::string& userDescriptor,
