@@ -154,7 +154,8 @@ std::vector<std::uint8_t> rawBlock(std::int32_t signature, std::int32_t sizeFiel
     return bytes;
 }
 
-BlockServer::BlockServer(std::string unixPath, Script script) : unixPath_(std::move(unixPath)), script_(std::move(script))
+BlockServer::BlockServer(std::string unixPath, Script script, LocalObjectFactory factory)
+    : unixPath_(std::move(unixPath)), script_(std::move(script)), factory_(factory ? std::move(factory) : makeAppObject)
 {
     if (unixPath_.empty()) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -216,7 +217,7 @@ void BlockServer::serve(int fd)
         received_.push_back(signature);
     };
     auto link = std::make_shared<ServerLink>(fd, record);
-    TDataBlockInterpreter interpreter(link, "Sockets", makeAppObject);
+    TDataBlockInterpreter interpreter(link, "Sockets", factory_);
     link->interpreter = &interpreter;
     // Served until the client closes, or for as long as it stays silent within the read limit
     // while the server is being stopped.

@@ -58,8 +58,9 @@ class BlockServer {
 public:
     using Script = std::function<void(int fd)>;
 
-    // Listens on a Unix socket at `unixPath`, or on TCP when it is empty.
-    explicit BlockServer(std::string unixPath = {}, Script script = {});
+    // Listens on a Unix socket at `unixPath`, or on TCP when it is empty. `factory` makes the
+    // objects a client creates; empty: the test application object only.
+    explicit BlockServer(std::string unixPath = {}, Script script = {}, LocalObjectFactory factory = {});
     ~BlockServer();
     BlockServer(const BlockServer&) = delete;
     BlockServer& operator=(const BlockServer&) = delete;
@@ -76,6 +77,7 @@ private:
 
     std::string unixPath_;
     Script script_;
+    LocalObjectFactory factory_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
