@@ -82,12 +82,26 @@ DataBlockRef BlockChannel::Send(const DataBlockRef& block, bool waitForResult)
     if (!waitForResult) return nullptr;
     // A call back to the peer: its own requests that come before the reply are served first.
     for (;;) {
-        DataBlockRef next = read();
-        if (!next) throw ESocketConnectionError("Error reading from socket");
+        DataBlockRef next;
+        try {
+            next = read();
+        } catch (...) {
+            hangUp();
+            throw;
+        }
+        if (!next) {
+            hangUp();
+            throw ESocketConnectionError("Error reading from socket");
+        }
         if (IsReplySignature(next->Signature())) return next;
         if (!interpreter_) throw EInterpreterError("Expected return value not received");
         interpreter_->InterpretBlock(next);
     }
+}
+
+void BlockChannel::hangUp() noexcept
+{
+    ::shutdown(fd_, SHUT_RDWR);
 }
 
 void BlockChannel::sendError(const std::string& message)

@@ -2,7 +2,9 @@
 // The blocks of one accepted socket: read whole with their header checked before the payload is
 // allocated, and written whole. It is also what the connection's interpreter sends through, and it
 // notes when the interpreter answered a damaged block, so that the connection is closed after that
-// answer instead of reading on from a stream it can no longer trust.
+// answer instead of reading on from a stream it can no longer trust. A reply that never comes (the
+// peer gone, or the socket's receive time-out passed) hangs up too: a late reply must never be
+// taken for the answer to the next request.
 
 #include "platform/socket/ISendDataBlock.h"
 
@@ -32,6 +34,8 @@ public:
     void sendError(const std::string& message);
 
     bool damaged() const noexcept { return damaged_; }
+    // Ends the stream both ways: the reader (this side's or the peer's) sees its end.
+    void hangUp() noexcept;
 
 private:
     bool readAll(void* data, std::size_t size);

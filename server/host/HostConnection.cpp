@@ -3,6 +3,7 @@
 #include "platform/socket/SocketErrors.h"
 #include "server/host/BlockChannel.h"
 #include "server/host/CallGate.h"
+#include "server/host/HostInterpreter.h"
 #include "server/host/HostMessages.h"
 #include "server/host/WorkerPool.h"
 
@@ -11,9 +12,9 @@
 
 namespace kv::host {
 
-HostConnection::HostConnection(int fd, LocalObjectFactory factory, InterpreterLimits limits, WorkerPool& workers,
-                               CallGate& gate)
-    : fd_(fd), factory_(std::move(factory)), limits_(limits), workers_(workers), gate_(gate),
+HostConnection::HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello,
+                               InterpreterLimits limits, WorkerPool& workers, CallGate& gate)
+    : fd_(fd), factory_(std::move(factory)), hello_(std::move(hello)), limits_(limits), workers_(workers), gate_(gate),
       reader_(&HostConnection::serve, this)
 {
 }
@@ -35,7 +36,7 @@ void HostConnection::serve() noexcept
     try {
         auto channel = std::make_shared<BlockChannel>(fd_, limits_.maxBlockSize);
         // Declared after the channel: the objects it keeps go before the channel does.
-        TDataBlockInterpreter interpreter(channel, "Sockets", factory_, limits_);
+        HostInterpreter interpreter(channel, factory_, limits_, *hello_);
         channel->setInterpreter(&interpreter);
         while (!channel->damaged()) {
             DataBlockRef block;

@@ -1,7 +1,8 @@
 #pragma once
 // One accepted connection: a reader thread that reads the peer's blocks one after the other and
 // hands each to the worker pool to be served by the connection's own interpreter, which keeps the
-// objects the peer created. When the peer goes, or sends a damaged block (answered "Invalid data
+// objects the peer created, and the peer hello that may make the connection a peer server's. When
+// the peer goes, or sends a damaged block (answered "Invalid data
 // packet" first), the connection ends and its objects are released: their live activations end.
 
 #include "platform/socket/TDataBlockInterpreter.h"
@@ -14,12 +15,14 @@
 namespace kv::host {
 
 class CallGate;
+class PeerHelloServer;
 class WorkerPool;
 
 class HostConnection {
 public:
     // Takes `fd`; starts serving at once.
-    HostConnection(int fd, LocalObjectFactory factory, InterpreterLimits limits, WorkerPool& workers, CallGate& gate);
+    HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello, InterpreterLimits limits,
+                   WorkerPool& workers, CallGate& gate);
     // Closes the socket and waits for the reader.
     ~HostConnection();
     HostConnection(const HostConnection&) = delete;
@@ -34,6 +37,7 @@ private:
 
     const int fd_;
     const LocalObjectFactory factory_;
+    const std::shared_ptr<PeerHelloServer> hello_;
     const InterpreterLimits limits_;
     WorkerPool& workers_;
     CallGate& gate_;

@@ -18,6 +18,8 @@ constexpr std::size_t kMaxBlockBytes = std::size_t(1) << 30;
 constexpr std::size_t kMaxConnections = 10000;
 constexpr std::size_t kMaxObjects = 1000000;
 constexpr std::size_t kMaxWorkers = 256;
+constexpr std::size_t kMaxConnectMs = 600000;
+constexpr std::size_t kMaxCallMs = 86400000;
 // sockaddr_un::sun_path holds 108 bytes with its terminator.
 constexpr std::size_t kMaxSocketPath = 107;
 
@@ -68,6 +70,10 @@ public:
         if (value.empty() || value.is_absolute()) return value;
         return folder_ / value;
     }
+    std::vector<std::pair<std::string, std::string>> values(std::string_view section) const
+    {
+        return ini_.sectionValues(section);
+    }
     std::vector<std::string> list(std::string_view section, std::string_view key) const
     {
         std::vector<std::string> names;
@@ -98,6 +104,32 @@ void checkSocketPath(const std::filesystem::path& path)
 {
     if (path.string().size() > kMaxSocketPath)
         badValue("Listen", "UnixSocket", path.string(), "la ruta admite hasta " + std::to_string(kMaxSocketPath) + " bytes");
+}
+
+// "host:port": a host without blanks (a name or a numeric address) and a port of 1 to 65535.
+PeerAddress peerAddress(const std::string& name, const std::string& value)
+{
+    const std::size_t colon = value.rfind(':');
+    const std::string expected = "se espera SERVIDOR:PUERTO, con un puerto de 1 a 65535";
+    if (colon == std::string::npos || colon == 0) badValue("Peers", name, value, expected);
+    PeerAddress address;
+    address.host = value.substr(0, colon);
+    if (address.host.find_first_of(" \t") != std::string::npos) badValue("Peers", name, value, expected);
+    const auto port = numberIn(std::string_view(value).substr(colon + 1), 1, 65535);
+    if (!port) badValue("Peers", name, value, expected);
+    address.port = static_cast<int>(*port);
+    return address;
+}
+
+std::map<std::string, PeerAddress> peersOf(const SettingsReader& ini)
+{
+    std::map<std::string, PeerAddress> peers;
+    for (const auto& [key, value] : ini.values("Peers")) {
+        const std::string name = text::trim(key);
+        if (name.empty()) continue;
+        peers[text::asciiUpper(name)] = peerAddress(name, text::trim(value));
+    }
+    return peers;
 }
 
 } // namespace
@@ -142,6 +174,10 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
     settings.maxConnections = ini.number("Limits", "MaxConnections", settings.maxConnections, 1, kMaxConnections);
     settings.maxObjects = ini.number("Limits", "MaxObjects", settings.maxObjects, 1, kMaxObjects);
     settings.workers = ini.number("Limits", "Workers", settings.workers, 1, kMaxWorkers);
+    settings.connectTimeout = std::chrono::milliseconds(ini.number("Remote", "ConnectTimeout", 5000, 1, kMaxConnectMs));
+    settings.callTimeout = std::chrono::milliseconds(ini.number("Remote", "CallTimeout", 60000, 1, kMaxCallMs));
+    settings.peerKeyFile = ini.path("Remote", "PeerKeyFile", "");
+    settings.peers = peersOf(ini);
     return settings;
 }
 

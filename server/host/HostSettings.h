@@ -5,8 +5,10 @@
 
 #include "runtime/core/Exceptions.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,13 @@
 namespace kv::host {
 
 KV_EXCEPTION_CLASS(EHostSettings, Exception);
+
+// Where the daemon of another server listens.
+struct PeerAddress {
+    std::string host;   // numeric or a name
+    int port = 211;
+    bool operator==(const PeerAddress&) const = default;
+};
 
 struct HostSettings {
     std::string computerName;                 // [Host] ComputerName; empty: this machine's
@@ -28,6 +37,12 @@ struct HostSettings {
     std::size_t maxConnections = 64;                     // [Limits] MaxConnections
     std::size_t maxObjects = 1024;                       // [Limits] MaxObjects, per connection
     std::size_t workers = 8;                             // [Limits] Workers: calls served at once
+    std::chrono::milliseconds connectTimeout{5000};      // [Remote] ConnectTimeout
+    std::chrono::milliseconds callTimeout{60000};        // [Remote] CallTimeout
+    // [Remote] PeerKeyFile; empty: calls are neither forwarded to other servers nor taken from them.
+    std::filesystem::path peerKeyFile;
+    // [Peers] NAME=host:port, by upper-cased server name (names compare ignoring ASCII case).
+    std::map<std::string, PeerAddress> peers;
 };
 
 // The command line: `--config FILE` (required), `--port N`, `--socket PATH`, `--pid-file PATH`.

@@ -5,6 +5,7 @@
 #include "server/host/HostConnection.h"
 #include "server/host/HostMessages.h"
 #include "server/host/HostedObject.h"
+#include "server/host/PeerHelloServer.h"
 #include "server/host/WorkerPool.h"
 
 #include <arpa/inet.h>
@@ -92,8 +93,9 @@ int unixListener(const std::filesystem::path& path)
 
 } // namespace
 
-VostrelHost::VostrelHost(HostSettings settings, std::shared_ptr<ComPlusHost> host, std::unordered_set<Guid> creatable)
-    : settings_(std::move(settings)), host_(std::move(host)), creatable_(std::move(creatable)),
+VostrelHost::VostrelHost(HostSettings settings, std::shared_ptr<ComPlusHost> host, std::unordered_set<Guid> creatable,
+                         std::shared_ptr<const PeerKey> peerKey)
+    : settings_(std::move(settings)), host_(std::move(host)), creatable_(std::move(creatable)), peerKey_(std::move(peerKey)),
       policy_(settings_.allowedGroups, settings_.trustedGroups), stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       workers_(std::make_unique<WorkerPool>(settings_.workers))
 {
@@ -148,9 +150,13 @@ void VostrelHost::accept(int listener, bool local)
     if (!caller) return refuse(fd, kAccessDenied);
 
     const InterpreterLimits limits{settings_.maxBlockBytes, settings_.maxObjects};
-    auto factory = [this, who = *caller](const Guid& clsid) { return create(clsid, who); };
     try {
-        connections_.push_back(std::make_unique<HostConnection>(fd, std::move(factory), limits, *workers_, gate_));
+        // The hello may turn the connection into a peer server's; objects are made for whoever it
+        // is when they are made (no object is made before a hello: a hello after a call is refused).
+        auto hello = std::make_shared<PeerHelloServer>(peerKey_, host_->computerName(), *caller);
+        auto factory = [this, hello](const Guid& clsid) { return create(clsid, hello->caller()); };
+        connections_.push_back(
+            std::make_unique<HostConnection>(fd, std::move(factory), hello, limits, *workers_, gate_));
     } catch (...) {
         ::close(fd);
     }

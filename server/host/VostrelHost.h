@@ -27,11 +27,14 @@ namespace kv::host {
 KV_EXCEPTION_CLASS(EHostStart, Exception);
 
 class HostConnection;
+class PeerKey;
 class WorkerPool;
 
 class VostrelHost {
 public:
-    VostrelHost(HostSettings settings, std::shared_ptr<ComPlusHost> host, std::unordered_set<Guid> creatable);
+    // Without a peer key, every peer hello is refused.
+    VostrelHost(HostSettings settings, std::shared_ptr<ComPlusHost> host, std::unordered_set<Guid> creatable,
+                std::shared_ptr<const PeerKey> peerKey = nullptr);
     ~VostrelHost();
     VostrelHost(const VostrelHost&) = delete;
     VostrelHost& operator=(const VostrelHost&) = delete;
@@ -59,6 +62,7 @@ private:
     const HostSettings settings_;
     const std::shared_ptr<ComPlusHost> host_;
     const std::unordered_set<Guid> creatable_;
+    const std::shared_ptr<const PeerKey> peerKey_;
     const PeerPolicy policy_;
     std::chrono::milliseconds stopGrace_{30000};
     int tcp_ = -1;

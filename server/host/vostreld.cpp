@@ -6,7 +6,9 @@
 #include "runtime/os/Os.h"
 #include "server/host/HostSettings.h"
 #include "server/host/HostedClasses.h"
+#include "server/host/PeerKey.h"
 #include "server/host/PidFile.h"
+#include "server/host/SocketActivator.h"
 #include "server/host/VostrelHost.h"
 #include "server/objects/TalvoCreators.h"
 
@@ -37,9 +39,10 @@ sigset_t stopSignals()
     return set;
 }
 
-void serveUntilStopped(const HostSettings& settings, const HostedClasses& classes)
+void serveUntilStopped(const HostSettings& settings, const HostedClasses& classes,
+                       const std::shared_ptr<const PeerKey>& peerKey)
 {
-    VostrelHost server(settings, classes.host, classes.creatable);
+    VostrelHost server(settings, classes.host, classes.creatable, peerKey);
     server.listen();
     const PidFile pid(settings.pidFile);
 
@@ -68,11 +71,20 @@ int main(int argc, char* argv[])
     try {
         const HostSettings settings =
             LoadHostSettings(ParseCommandLine(argc, argv), kv::os::executablePath().parent_path());
+        // Read and checked before anything starts: a key file open to others stops the start.
+        std::shared_ptr<const PeerKey> peerKey;
+        if (!settings.peerKeyFile.empty()) peerKey = std::make_shared<PeerKey>(PeerKey::fromFile(settings.peerKeyFile));
         kv::SetServerHostMode(true);
         kv::registrar::InstallExceptionRegistrar();
         HostedClasses classes = LoadHostedClasses(settings.library, settings.computerName);
         kv::objects::CoTalvoData::SetHost(classes.host);
-        serveUntilStopped(settings, classes);
+        // Without a peer key, descriptors of other servers cannot be served from here.
+        if (peerKey)
+            kv::objects::CoTalvoSession::SetActivator(std::make_shared<SocketActivator>(
+                peerKey, classes.host->computerName(), settings.peers,
+                PeerLinkOptions{settings.connectTimeout, settings.callTimeout, settings.maxBlockBytes}));
+        serveUntilStopped(settings, classes, peerKey);
+        kv::objects::CoTalvoSession::SetActivator(nullptr);
         // The pooled objects go with the host, while host mode still holds for their loggers.
         kv::objects::CoTalvoData::SetHost(nullptr);
         classes.host.reset();

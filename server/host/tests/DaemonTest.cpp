@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -180,6 +181,35 @@ TEST_F(DaemonTest, BadSettingsAreRefusedWithTheirMessage)
     Daemon noConfig(root.path(), {"--config", (root / "missing.ini").string()});
     EXPECT_EQ(noConfig.waitExit(), 2);
     EXPECT_NE(noConfig.errors().find("No se encuentra el archivo de configuración"), std::string::npos);
+}
+
+// A peer key file that others may read, or that holds too short a key, stops the start with a
+// message naming the file, never the key; a private one lets the daemon serve.
+TEST_F(DaemonTest, OnlyAPrivatePeerKeyFileLetsTheDaemonStart)
+{
+    const std::filesystem::path key = root / "peer.key";
+    struct Case { std::string content; mode_t mode; const char* message; };
+    const std::vector<Case> cases{
+        {std::string(64, 'c') + "\n", 0644, "el grupo u otros pueden leerlo o escribirlo"},
+        {std::string(40, 'c') + "\n", 0600, "la clave ha de tener de 32 a 512 bytes"},
+        {std::string(64, 'c') + "\n", 0600, nullptr},
+    };
+    for (const Case& c : cases) {
+        writeFile(key, c.content);
+        ::chmod(key.c_str(), c.mode);
+        auto daemon = start("[Remote]\nPeerKeyFile=peer.key\n[Peers]\nSRV2=127.0.0.1:2110\n");
+        if (!c.message) {
+            ASSERT_TRUE(daemon->waitListening()) << daemon->errors();
+            daemon->signal(SIGTERM);
+            EXPECT_EQ(daemon->waitExit(), 0) << daemon->errors();
+            continue;
+        }
+        EXPECT_EQ(daemon->waitExit(), 2) << c.message;
+        const std::string errors = daemon->errors();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_NE(errors.find(key.string()), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("cccccccc"), std::string::npos) << errors;
+    }
 }
 
 } // namespace

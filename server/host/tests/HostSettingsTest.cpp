@@ -1,9 +1,12 @@
 // The settings the daemon starts with: defaults, the ini's values, the command line's overrides.
 
 #include "server/host/HostSettings.h"
+#include "server/host/PeerKey.h"
 #include "server/host/tests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace kv::host::testing {
 namespace {
@@ -51,6 +54,12 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
         {"[Listen]\nUnixSocket=/" + std::string(120, 'a') + "\n", {}, "Valor no válido en [Listen] UnixSocket"},
         {"", {"--verbose", "1"}, "Opción desconocida: --verbose"},
         {"", {"--port"}, "Falta el valor de la opción --port"},
+        {"[Remote]\nCallTimeout=0\n", {}, "Valor no válido en [Remote] CallTimeout: \"0\""},
+        {"[Remote]\nConnectTimeout=5s\n", {}, "Valor no válido en [Remote] ConnectTimeout: \"5s\""},
+        {"[Peers]\nSRV2=127.0.0.1\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1\" (se espera SERVIDOR:PUERTO"},
+        {"[Peers]\nSRV2=127.0.0.1:0\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1:0\""},
+        {"[Peers]\nSRV2=:211\n", {}, "Valor no válido en [Peers] SRV2: \":211\""},
+        {"[Peers]\nSRV2=host:65536\n", {}, "Valor no válido en [Peers] SRV2"},
     };
     for (const Case& c : cases) {
         try {
@@ -60,6 +69,61 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
         }
     }
+}
+
+TEST(HostSettings, RemoteDefaultsPeersAndKeyFile)
+{
+    kv::testing::TempFolder root;
+    const HostSettings none = load(root, "");
+    EXPECT_EQ(none.connectTimeout, std::chrono::milliseconds(5000));
+    EXPECT_EQ(none.callTimeout, std::chrono::milliseconds(60000));
+    EXPECT_TRUE(none.peerKeyFile.empty());
+    EXPECT_TRUE(none.peers.empty());
+
+    const HostSettings s = load(root, "[Remote]\nConnectTimeout=250\nCallTimeout=900\nPeerKeyFile=keys/peer.key\n"
+                                      "[Peers]\nsrv2 = 10.0.0.7:2110\nAlmacen=almacen.example:211\n");
+    EXPECT_EQ(s.connectTimeout, std::chrono::milliseconds(250));
+    EXPECT_EQ(s.callTimeout, std::chrono::milliseconds(900));
+    EXPECT_EQ(s.peerKeyFile, root / "keys/peer.key");
+    const std::map<std::string, PeerAddress> expected{{"SRV2", {"10.0.0.7", 2110}}, {"ALMACEN", {"almacen.example", 211}}};
+    EXPECT_EQ(s.peers, expected);
+}
+
+// The key file must be the daemon's own, closed to everyone else, and hold at least 32 bytes; the
+// refusal names the file and never shows what it holds.
+TEST(PeerKeyFile, OnlyAPrivateFileWithAWholeKeyIsTaken)
+{
+    kv::testing::TempFolder root;
+    const std::string key32(64, 'a');
+    struct Case { std::string content; mode_t mode; const char* refusal; };
+    const std::vector<Case> cases{
+        {key32 + "\n", 0600, nullptr},
+        {"  " + std::string(128, 'F') + "  \r\n", 0400, nullptr},
+        {key32, 0640, "el grupo u otros pueden leerlo"},
+        {key32, 0604, "el grupo u otros pueden leerlo"},
+        {key32, 0620, "el grupo u otros pueden leerlo"},
+        {std::string(62, 'a'), 0600, "la clave ha de tener de 32 a 512 bytes"},
+        {std::string(63, 'a'), 0600, "se espera una línea de dígitos hexadecimales"},
+        {std::string(62, 'a') + "zz", 0600, "se espera una línea de dígitos hexadecimales"},
+        {"", 0600, "la clave ha de tener"},
+    };
+    const std::filesystem::path file = root / "peer.key";
+    for (const Case& c : cases) {
+        writeFile(file, c.content);
+        ::chmod(file.c_str(), c.mode);
+        try {
+            const PeerKey key = PeerKey::fromFile(file);
+            EXPECT_EQ(c.refusal, nullptr) << "taken: mode " << std::oct << c.mode;
+            EXPECT_EQ(key.bytes().size(), c.content.find_first_not_of(" ") == 2 ? 64u : 32u);
+        } catch (const EHostSettings& e) {
+            const std::string message = e.what();
+            ASSERT_NE(c.refusal, nullptr) << message;
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+            EXPECT_EQ(message.find("aaaaaaaa"), std::string::npos) << "the key is shown: " << message;
+        }
+    }
+    EXPECT_THROW(PeerKey::fromFile(root / "missing.key"), EHostSettings);
 }
 
 } // namespace

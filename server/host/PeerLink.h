@@ -1,0 +1,61 @@
+#pragma once
+// One connection of this daemon to another server's daemon, opened for one handle: connected
+// within the connect time-out, the peer hello said, then one object of the class made there by its
+// program id. Every wait for the other daemon (the hello, each call) is bounded by the socket's
+// time-outs; a call that outlives the call time-out, or finds the connection gone, raises, and the
+// connection is dropped for good (a late reply is never read as the next call's).
+
+#include "platform/socket/SocketTarget.h"
+#include "runtime/com/IDispatchObj.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+namespace kv {
+class TDataBlockInterpreter;
+}
+
+namespace kv::host {
+
+class BlockChannel;
+class PeerKey;
+
+struct PeerLinkOptions {
+    std::chrono::milliseconds connectTimeout{5000};
+    std::chrono::milliseconds callTimeout{60000};
+    std::size_t maxBlockBytes = std::size_t(16) << 20;
+};
+
+// Who opens the link: this server's name and the original identities of the call it serves.
+struct PeerHelloIdentity {
+    std::string serverName;
+    std::string originalCreator;
+    std::string originalCaller;
+};
+
+class PeerLink {
+public:
+    // ESocketConnectionError when the daemon cannot be reached, EPeerHelloRefused when the hello
+    // fails, the other daemon's message when it cannot make the class.
+    PeerLink(const SocketTarget& target, const PeerKey& key, const PeerHelloIdentity& identity,
+             std::string_view classKey, const PeerLinkOptions& options);
+    ~PeerLink();
+    PeerLink(const PeerLink&) = delete;
+    PeerLink& operator=(const PeerLink&) = delete;
+
+    // Calls method `id` of the remote object with `args` in natural order (by-ref variants receive
+    // the outputs). A failure there is raised here with its message.
+    void invoke(DispId id, std::span<const Variant> args);
+
+private:
+    const int fd_;
+    std::shared_ptr<BlockChannel> channel_;
+    std::unique_ptr<TDataBlockInterpreter> interpreter_;
+    std::shared_ptr<IDispatchObj> remote_;
+    std::mutex calling_;
+};
+
+} // namespace kv::host

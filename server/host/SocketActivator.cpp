@@ -1,0 +1,58 @@
+#include "server/host/SocketActivator.h"
+
+#include "platform/socket/SocketTarget.h"
+#include "runtime/complus/ComPlusErrors.h"
+#include "runtime/text/Text.h"
+#include "server/host/PeerKey.h"
+#include "server/host/PeerSessionProxy.h"
+
+namespace kv::host {
+namespace {
+
+// The identities a forwarded call carries: those of the call this server is serving now.
+PeerHelloIdentity identityFor(const std::string& thisServer)
+{
+    PeerHelloIdentity identity{thisServer, {}, {}};
+    if (const ObjectContext* context = ObjectContext::Current()) {
+        identity.originalCreator = context->CallerIdentity(OriginalCreator);
+        identity.originalCaller = context->CallerIdentity(OriginalCaller);
+    }
+    return identity;
+}
+
+} // namespace
+
+SocketActivator::SocketActivator(std::shared_ptr<const PeerKey> key, std::string thisServer,
+                                 std::map<std::string, PeerAddress> peers, PeerLinkOptions options)
+    : key_(std::move(key)), thisServer_(std::move(thisServer)), peers_(std::move(peers)), options_(options)
+{
+}
+
+PeerAddress SocketActivator::addressOf(std::string_view serverName) const
+{
+    const std::string name = text::trim(serverName);
+    if (const auto found = peers_.find(text::asciiUpper(name)); found != peers_.end()) return found->second;
+    return PeerAddress{name, kDefaultSocketPort};
+}
+
+std::unique_ptr<ObjectHandle> SocketActivator::createHandle(std::string_view serverName, std::string_view classKey)
+{
+    const std::string what = "Remote activation of " + std::string(classKey);
+    if (text::trim(serverName).empty()) throw ERemoteActivationError(what + ": no server name");
+    if (!key_) throw ERemoteActivationError(what + ": no peer key");
+    const PeerAddress address = addressOf(serverName);
+    SocketTarget target;
+    target.host = address.host;
+    target.port = address.port;
+    std::shared_ptr<PeerLink> link;
+    try {
+        link = std::make_shared<PeerLink>(target, *key_, identityFor(thisServer_), classKey, options_);
+    } catch (const std::exception& e) {
+        throw ERemoteActivationError(what + ": server " + std::string(serverName) + " cannot be reached (" +
+                                     e.what() + ")");
+    }
+    auto proxy = [link]() -> std::unique_ptr<ServerObject> { return std::make_unique<PeerSessionProxy>(link); };
+    return std::make_unique<ObjectHandle>(std::move(proxy), nullptr, std::string(serverName));
+}
+
+} // namespace kv::host
