@@ -5,6 +5,7 @@
 #include "demo/dictionary/DictionaryBuilder.h"
 #include "demo/dictionary/DictionaryFile.h"
 #include "demo/dictionary/LargeInstallation.h"
+#include "demo/dictionary/NetworkUser.h"
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/data/connection/Connection.h"
@@ -23,9 +24,12 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Uso:\n"
-    "  kovex-demo-dictionary [--key CLAVE.pem] [--seed FUENTE] [--root RAIZ] ARCHIVO.sqlite\n"
+    "  kovex-demo-dictionary [--key CLAVE.pem] [--seed FUENTE] [--root RAIZ] [--network-user CUENTA]\n"
+    "                        ARCHIVO.sqlite\n"
     "      el diccionario de la instalación de demostración DEMO01/001 y las bases de datos de sus\n"
-    "      empresas (SQLite, bajo RAIZ/Empresas; sin --root no se crean)\n"
+    "      empresas (SQLite, bajo RAIZ/Empresas; sin --root no se crean); --network-user agrega un\n"
+    "      usuario de red de CENTRAL (la cuenta del sistema, sin clave) con el rol Contador en\n"
+    "      Distribuidora Pacífico S.A.\n"
     "  kovex-demo-dictionary [--users N] [--companies N] [--menu-options N] [--domains N]\n"
     "                        [--modules N] [--random-seed N] [--key CLAVE.pem]\n"
     "                        (ARCHIVO.sqlite | --pgsql CADENA_DE_CONEXION)\n"
@@ -36,7 +40,7 @@ constexpr std::string_view kUsage =
 
 struct Options {
     std::string key = KV_DEMO_DICTIONARY_KEY;
-    std::optional<std::string> seedFile, target, pgsql, root;
+    std::optional<std::string> seedFile, target, pgsql, root, networkUser;
     bool large = false;
     kv::demo::LargeInstallationSize size;
 };
@@ -79,6 +83,7 @@ std::string parse(int argc, char** argv, Options& o)
         else if (arg == "--seed") o.seedFile = std::string(value);
         else if (arg == "--pgsql") o.pgsql = std::string(value);
         else if (arg == "--root") o.root = std::string(value);
+        else if (arg == "--network-user") o.networkUser = std::string(value);
         else if (arg == "--users") { if (!count(o.size.users)) return "--users espera un número"; }
         else if (arg == "--companies") { if (!count(o.size.companies)) return "--companies espera un número"; }
         else if (arg == "--menu-options") { if (!count(o.size.menuOptions)) return "--menu-options espera un número"; }
@@ -101,6 +106,8 @@ std::string parse(int argc, char** argv, Options& o)
         return "--pgsql sirve para una instalación generada (indique su tamaño)";
     if (o.seedFile && o.large)
         return "--seed no se combina con una instalación generada";
+    if (o.networkUser && o.large)
+        return "--network-user no se combina con una instalación generada";
     if (o.root && (o.large || o.root->empty()))
         return o.large ? "--root no se combina con una instalación generada" : "--root espera una carpeta";
     return {};
@@ -131,6 +138,8 @@ int main(int argc, char** argv)
             auto tables = ParseSeed(o.seedFile ? readFile(*o.seedFile) : std::string(DemoSeedSource()));
             if (o.root)
                 ResolveInstallationRoot(tables, *o.root);
+            if (o.networkUser)
+                AddNetworkUser(tables, *o.networkUser);
             WriteDictionaryFile(*o.target, [&](kv::Connection& c) { BuildDictionary(c, tables, cipher); });
             std::cout << "Diccionario de DEMO01/001 escrito en " << *o.target << '\n';
             if (!o.root) {
