@@ -48,8 +48,10 @@ void TTalvoData::FillUserInformation(recSessionProperties& r, const TTD_User& us
 void TTalvoData::FillDomainInformation(recSessionProperties& r, TTD_System& system)
 {
     if (r.IdDomain == 0) return;
-    // The name this server is configured to go by, as its descriptors carry it; else the system's.
-    const TTD_Server* server = system.TD_Dictionary().TD_Servers().FindByName(ComputerName(KeptObjectSettings()));
+    // The name this server goes by, as its descriptors carry it: the configured one, else the
+    // computer of the host running the call, else the system's.
+    const TTD_Server* server =
+        system.TD_Dictionary().TD_Servers().FindByName(ServerComputerName(KeptObjectSettings()));
     if (!server) throw ETalvo(ObjectName, "FillDomainInformation", 1517, "");
     const TTD_Domain* domain = server->GetDomainById(r.IdDomain);
     if (!domain) throw ETalvo(ObjectName, "FillDomainInformation", 1517, "");

@@ -3,6 +3,7 @@
 
 #include "server/objects/tests/TalvoDataTestSupport.h"
 
+#include "runtime/complus/ObjectContext.h"
 #include "runtime/ini/IniFile.h"
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 #include "server/system/AccessBitmaps.h"
@@ -84,6 +85,18 @@ TEST_P(Security, TheConfiguredServerNameDecidesTheDomainsServed)
 
     IniFile(common() / "Services.Ini").writeString("Vostrel", "ComputerName", "srv01");
     text = SessionRecordToText(Record(2, "marta", "Este", "CAJA-1"));
+    data_->InitLogin(text, value);
+    EXPECT_EQ(Code(value), 1524) << Message(value);
+}
+
+// Without a configured name, the host the call runs in names the server: a host standing for SRV01
+// checks SRV01's domains, as its descriptors name SRV01.
+TEST_P(Security, TheHostOfTheCallNamesTheServerWhenNoneIsConfigured)
+{
+    ObjectContext context("srv01");
+    ObjectContext::Scope running(context);
+    std::string text = SessionRecordToText(Record(2, "marta", "Este", "CAJA-1"));
+    Variant value;
     data_->InitLogin(text, value);
     EXPECT_EQ(Code(value), 1524) << Message(value);
 }

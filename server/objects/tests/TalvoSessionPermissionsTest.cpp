@@ -22,7 +22,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Domain 1 is served by this computer (PC-01). Processes: 1000, 9 and 1020 (module 10), 5000 and
+// Domain 1 is served by this computer (PC-01) and by SRV1 and SRV2, the computers the hosts of
+// the forwarding tests stand for. Processes: 1000, 9 and 1020 (module 10), 5000 and
 // 5010 (module 51, administration). Role "Parcial" (ana) grants 1000, 9 and 5010; role "Total"
 // (luis) grants everything. Company "Sur" has no database, so no connections.
 constexpr const char* kRows[] = {
@@ -31,7 +32,7 @@ constexpr const char* kRows[] = {
     "CantEmpresas, CantUsuarios) VALUES (1, 'kovex', 'Dominio principal', 'S', 5, 5)",
     "INSERT INTO Server (IdServer, NombreServer, DireccionIP, DBMS, ComponentesMTS) VALUES "
     "(1, 'SRV1', 'SRV1', 'N', 'S'), (2, 'SRV2', 'srv2', 'N', 'S'), (3, 'PC-01', '127.0.0.1', 'N', 'N')",
-    "INSERT INTO ServerDominio (IdServer, IdDominioCuenta) VALUES (3, 1)",
+    "INSERT INTO ServerDominio (IdServer, IdDominioCuenta) VALUES (1, 1), (2, 1), (3, 1)",
     "INSERT INTO Usuario (IdUsuario, NombreUsuario, NombreCompleto, ConsultaSimple, UsuarioDeRed, IdDominioCuenta, "
     "Clave) VALUES (1, 'ana', 'Ana Pérez', 'N', 'N', 1, NULL), (2, 'luis', 'Luis Soto', 'N', 'N', 1, NULL)",
     "INSERT INTO Empresa (IdEmpresa, NombreEmpresa, NombreBD, TipoBD, UsuarioBD, ClaveBD, Habilita, IdServer, "

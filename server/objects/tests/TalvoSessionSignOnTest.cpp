@@ -70,10 +70,11 @@ protected:
             os::testing::ScopedEnv fixture{"KV_TEST_DATA", std::string(KV_SYSTEM_TEST_DATA) + "/../dictionary"};
             DictionaryTest::Load(database);
         }
-        // This computer's server serves the domain; Norte's database is the test's, Sur's cannot be reached.
+        // This computer's server and SRV1's (the computer the objects' host stands for) serve the
+        // domain; Norte's database is the test's, Sur's cannot be reached.
         database.Execute("INSERT INTO Server (IdServer, NombreServer, DireccionIP, DBMS, ComponentesMTS) VALUES "
-                         "(10, 'PC-01', 'PC-01', 'N', 'S')");
-        database.Execute("INSERT INTO ServerDominio (IdServer, IdDominioCuenta) VALUES (10, 1)");
+                         "(10, 'PC-01', 'PC-01', 'N', 'S'), (11, 'SRV1', 'SRV1', 'N', 'S')");
+        database.Execute("INSERT INTO ServerDominio (IdServer, IdDominioCuenta) VALUES (10, 1), (11, 1)");
         database.Execute("INSERT INTO Permiso (IdUsuario, IdEmpresa, IdRol) VALUES (4, 1, 1)");   // bea: total access
         const Variant norte[] = {Variant(CompanyDatabase().string())};
         database.Execute("UPDATE Empresa SET TipoBD = 'SQLITE', NombreBD = ? WHERE IdEmpresa = 1", norte);
