@@ -1,0 +1,48 @@
+#include "runtime/os/ChildReaper.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace kv::os {
+
+namespace {
+
+std::mutex leftMutex;
+std::vector<pid_t> left;   // children whose waiting thread could not be made
+
+void waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void collectLeft()
+{
+    std::lock_guard lock(leftMutex);
+    std::erase_if(left, [](pid_t pid) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        return done == pid || (done < 0 && errno == ECHILD);
+    });
+}
+
+} // namespace
+
+void reapWhenDone(pid_t pid)
+{
+    collectLeft();
+    try {
+        std::thread(waitFor, pid).detach();
+    } catch (const std::system_error&) {
+        std::lock_guard lock(leftMutex);
+        left.push_back(pid);
+    }
+}
+
+} // namespace kv::os
