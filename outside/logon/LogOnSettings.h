@@ -1,0 +1,45 @@
+#pragma once
+// What kvlogond reads at start: its ini file (section [LogOn]), then the command line's overrides.
+// Every value is checked before anything starts; a bad one names the setting.
+//
+//   kvlogond [--config FILE] [--session-socket PATH] [--socket PATH] [--pid-file PATH]
+//
+// Without --config the file is kvlogond.ini in the platform's common data folder, when there is one.
+
+#include "runtime/core/Exceptions.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kv::logond {
+
+KV_EXCEPTION_CLASS(ELogOnSettings, Exception);
+
+struct LogOnSettings {
+    std::filesystem::path sessionSocket;    // [LogOn] SessionSocket: vostreld's Unix socket (required)
+    std::filesystem::path socket;           // [LogOn] Socket; default: this account's log-on server socket
+    std::filesystem::path pidFile;          // [LogOn] PidFile; default: kvlogond.pid beside the socket
+    std::filesystem::path passwordKeyFile;  // [LogOn] PasswordKeyFile: the installation's public dictionary key
+    std::string terminal;                   // [LogOn] Terminal; default: this computer's name
+    std::string domain;                     // [LogOn] Domain of a user named without one; default: os::domainName()
+    std::string installation;               // [LogOn] Installation: taken when a sign-on names none
+    std::size_t maxConnections = 32;        // [LogOn] MaxConnections
+};
+
+struct CommandLine {
+    std::optional<std::filesystem::path> config;
+    std::optional<std::filesystem::path> sessionSocket;
+    std::optional<std::filesystem::path> socket;
+    std::optional<std::filesystem::path> pidFile;
+};
+
+// ELogOnSettings for an unknown option or a missing value.
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Relative paths are taken from the ini's folder. ELogOnSettings for a named ini that is missing,
+// a missing session socket or a number out of range.
+LogOnSettings LoadLogOnSettings(const CommandLine& line);
+
+} // namespace kv::logond

@@ -1,0 +1,293 @@
+// kvlogond as a process over a throw-away demo installation served by kvsysinfod and vostreld,
+// reached as the launcher and the module programs reach it: CoLogOn on its socket and ILogOn by
+// the method numbers. The demo user ana (password "demo") signs on to Distribuidora Pacífico.
+
+#include "demo/remote/DemoServices.h"
+#include "platform/logon/CoLogOn.h"
+#include "platform/logon/DispatchLogOn.h"
+#include "runtime/data/Recordset.h"
+#include "runtime/data/connection/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace kv::logond {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kInstallation = "DEMO01/001";
+constexpr const char* kPacifico = "Distribuidora Pacífico S.A.";
+constexpr const char* kNoPassword = "SIN_PWD";
+
+// The installation and its services, shared by the tests of one process.
+class Installation {
+public:
+    Installation()
+    {
+        demo::DemoServicesSetup setup;
+        setup.root = root_.path();
+        setup.sources = KV_DEMO_SOURCES;
+        setup.sysinfoProgram = KV_SYSINFOD;
+        setup.hostProgram = KV_VOSTRELD;
+        setup.serverLibrary = KV_VOSTREL_LIBRARY;
+        services_ = std::make_unique<demo::DemoServices>(setup);
+    }
+    const fs::path& Root() const { return root_.path(); }
+    std::string SessionSocket() const { return services_->UnixSocket().socketPath; }
+
+private:
+    kv::testing::TempFolder root_;
+    std::unique_ptr<demo::DemoServices> services_;
+};
+
+// One kvlogond on `sessionSocket`, its own socket in a folder of its own under the root.
+class Daemon {
+public:
+    Daemon(const fs::path& root, const std::string& sessionSocket, const std::string& name = "logon")
+        : folder_(root / name), socket_(folder_ / "run" / "logon.sock"), pid_(folder_ / "kvlogond.pid")
+    {
+        fs::create_directories(folder_);
+        const fs::path ini = folder_ / "kvlogond.ini";
+        std::ofstream(ini) << "[LogOn]\r\nPasswordKeyFile=" << KV_DEMO_SOURCES
+                           << "/sysinfo/keys/dictionary-public.pem\r\nDomain=CENTRAL\r\n";
+        process_ = std::make_unique<demo::ChildProcess>(
+            std::vector<std::string>{KV_LOGOND, "--config", ini.string(), "--session-socket", sessionSocket, "--socket",
+                                     socket_.string(), "--pid-file", pid_.string()},
+            folder_ / "kvlogond");
+        process_->WaitForOutput(std::regex("kvlogond: listening on (.*)"), 30s);
+    }
+
+    std::unique_ptr<logon::ILogOn> Connect() const
+    {
+        return std::make_unique<logon::DispatchLogOn>(logon::CoLogOn(socket_));
+    }
+    const fs::path& Socket() const { return socket_; }
+    const fs::path& PidFile() const { return pid_; }
+    demo::ChildProcess& Process() { return *process_; }
+
+private:
+    fs::path folder_;
+    fs::path socket_;
+    fs::path pid_;
+    std::unique_ptr<demo::ChildProcess> process_;
+};
+
+class Kvlogond : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { installation_ = new Installation(); }
+    static void TearDownTestSuite() { delete installation_; }
+
+    void SetUp() override { daemon_ = std::make_unique<Daemon>(installation_->Root(), installation_->SessionSocket()); }
+
+    static bool SignOn(logon::ILogOn& server, const std::string& password, const std::string& company,
+                       std::string& message)
+    {
+        return server.LogOn(kInstallation, false, "ana", password, company, "Prueba", 0, 0, 0, message);
+    }
+
+    // The values of `field` in the rows of a recordset in a variant, as text.
+    static std::vector<std::string> Column(const Variant& rows, std::string_view field)
+    {
+        std::vector<std::string> values;
+        RecordsetRef records = VarToRecordsetRef(rows);
+        if (!records || records->RecordCount() == 0) return values;
+        for (records->MoveFirst(); !records->Eof(); records->MoveNext())
+            values.push_back(VarToStr(records->Value(field)));
+        return values;
+    }
+
+    static Installation* installation_;
+    std::unique_ptr<Daemon> daemon_;
+};
+
+Installation* Kvlogond::installation_ = nullptr;
+
+TEST_F(Kvlogond, SignsOnReadsTheSessionAndSignsOff)
+{
+    auto server = daemon_->Connect();
+    std::string message = "sin cambiar";
+    ASSERT_TRUE(SignOn(*server, "demo", kPacifico, message)) << message;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(server->GetLogOnStatus(), 0);
+    EXPECT_EQ(server->GetLogOnStatusText(), "");
+    EXPECT_EQ(server->GetInstallationId(), kInstallation);
+    EXPECT_EQ(server->GetServerName(), "DEMOSRV");
+    EXPECT_EQ(server->GetProgramFolder(), (installation_->Root() / "Kovex/DEMO01-001/Sistema/BIN/").string());
+    EXPECT_EQ(server->GetProgramVersion("/opt/kovex/bin/CONTAB.EXE"), "1.0.0.0");
+    EXPECT_EQ(server->GetProgramVersion("noexiste.exe"), "");
+    EXPECT_EQ(server->GetPlatformVersion(), "1.0.0");
+
+    auto user = server->GetUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->UserName(), "CENTRAL\\ana");
+    EXPECT_EQ(user->CommandLineUser(), "ana");
+    EXPECT_TRUE(user->PlatformAccount());
+    const std::string encrypted = user->EncryptedPassword();
+    EXPECT_TRUE(std::regex_match(encrypted, std::regex("([0-9A-F]{2})+"))) << encrypted;
+    EXPECT_EQ(encrypted.find("64656D6F"), std::string::npos) << "the clear password shows";   // "demo"
+    const Variant companies = user->UserCompanies();
+    ASSERT_TRUE(companies.isArray());
+    EXPECT_EQ(VarArrayHighBound(companies, 1) - VarArrayLowBound(companies, 1) + 1, 2);
+
+    auto company = server->GetCompany();
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->CompanyName(), kPacifico);
+    EXPECT_EQ(company->CompanyId(), "2");
+    EXPECT_EQ(company->ClientDescriptor().substr(0, 10), kInstallation + std::string());
+    Variant result;
+    const Variant modules = company->ModulesRecordset(0, result);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(Column(modules, "NumeroModulo"), std::vector<std::string>{"10001"});
+    EXPECT_EQ(Column(modules, "DescripcionMenu"), std::vector<std::string>{"&Contabilidad"});
+    const Variant menu = company->MenuItems(0, 10001, result);
+    EXPECT_TRUE(result.isEmpty());
+    const std::vector<std::string> captions = Column(menu, "DescripcionMenu");
+    ASSERT_EQ(captions.size(), 8u);
+    EXPECT_EQ(captions[0], "Movimientos");
+    for (const char* field : {"NumeroAcceso", "Nivel", "NombreExe", "ParametroExe", "DirectorioExe", "ArchivoAyuda"})
+        EXPECT_EQ(Column(menu, field).size(), 8u) << field;
+    EXPECT_EQ(company->HelpFileName(0, 10001), "contab.hlp");
+    EXPECT_FALSE(server->GetSession()->CountryCode().empty());
+
+    // A renewed connection carries on with the same session.
+    server->Reconnect();
+    const Variant renewed = server->GetCompany()->ModulesRecordset(0, result);
+    EXPECT_EQ(Column(renewed, "NumeroModulo"), std::vector<std::string>{"10001"});
+    EXPECT_TRUE(result.isEmpty());
+
+    server->LogOff();
+    EXPECT_EQ(server->GetCompany(), nullptr);
+    EXPECT_EQ(server->GetUser(), nullptr);
+}
+
+TEST_F(Kvlogond, WrongPasswordGivesItsStatus)
+{
+    auto server = daemon_->Connect();
+    std::string message;
+    EXPECT_FALSE(SignOn(*server, "otra", kPacifico, message));
+    EXPECT_EQ(server->GetLogOnStatus(), 3);
+    EXPECT_EQ(server->GetLogOnStatusText(), "Usuario o clave no válidos.");
+    EXPECT_EQ(message, "Usuario o clave no válidos.");
+    EXPECT_EQ(server->GetCompany(), nullptr);
+    EXPECT_EQ(server->GetErrorInfo()->DetailFor(1, message), "Usuario o clave no válidos.");
+}
+
+TEST_F(Kvlogond, ChangeCompanySignsOnToTheNewCompany)
+{
+    auto server = daemon_->Connect();
+    std::string message;
+    ASSERT_TRUE(SignOn(*server, "demo", kPacifico, message)) << message;
+    const std::string before = server->GetCompany()->ClientDescriptor();
+    EXPECT_FALSE(server->ChangeCompany(4, message));
+    EXPECT_EQ(message, "La empresa 4 no está entre las del usuario.");
+    EXPECT_EQ(server->GetCompany()->ClientDescriptor(), before);
+
+    ASSERT_TRUE(server->ChangeCompany(1, message)) << message;
+    auto company = server->GetCompany();
+    EXPECT_EQ(company->CompanyName(), "Comercial Andes Ltda.");
+    EXPECT_EQ(company->CompanyId(), "1");
+    EXPECT_NE(company->ClientDescriptor(), before);
+    Variant result;
+    company->ModulesRecordset(0, result);
+    EXPECT_TRUE(result.isEmpty());
+    server->LogOff();
+}
+
+TEST_F(Kvlogond, ChangePasswordTakesTheOldOne)
+{
+    auto server = daemon_->Connect();
+    std::string message;
+    ASSERT_TRUE(SignOn(*server, "demo", kPacifico, message)) << message;
+    EXPECT_FALSE(server->GetUser()->ChangePassword("otra", "nueva"));
+    ASSERT_TRUE(server->GetUser()->ChangePassword("demo", "nueva"));
+    auto again = daemon_->Connect();
+    EXPECT_FALSE(SignOn(*again, "demo", kPacifico, message));
+    EXPECT_TRUE(SignOn(*again, "nueva", kPacifico, message)) << message;
+    EXPECT_TRUE(server->GetUser()->ChangePassword("nueva", "demo"));   // the installation is shared
+    again->LogOff();
+    server->LogOff();
+}
+
+// A module program of the same account gives no password: it joins the session its user holds at
+// its company, named by name or number, and leaves it open when it signs off.
+TEST_F(Kvlogond, NoPasswordJoinsTheLiveSessionOrIsRefused)
+{
+    auto program = daemon_->Connect();
+    std::string message;
+    EXPECT_FALSE(SignOn(*program, kNoPassword, "2", message));
+    EXPECT_EQ(program->GetLogOnStatus(), 4);
+    EXPECT_EQ(message, "No hay una sesión abierta del usuario en la empresa.");
+
+    auto launcher = daemon_->Connect();
+    ASSERT_TRUE(SignOn(*launcher, "demo", kPacifico, message)) << message;
+    for (const char* company : {"2", "distribuidora pacífico s.a."}) {
+        ASSERT_TRUE(SignOn(*program, kNoPassword, company, message)) << message;
+        EXPECT_EQ(program->GetCompany()->ClientDescriptor(), launcher->GetCompany()->ClientDescriptor());
+        Variant result;
+        EXPECT_EQ(Column(program->GetCompany()->MenuItems(0, 10001, result), "DescripcionMenu").size(), 8u);
+        EXPECT_FALSE(program->ChangeCompany(1, message));
+        program->LogOff();
+    }
+    Variant result;
+    launcher->GetCompany()->ModulesRecordset(0, result);
+    EXPECT_TRUE(result.isEmpty()) << "the joined program's sign-off ended the launcher's session";
+
+    launcher->LogOff();
+    EXPECT_FALSE(SignOn(*program, kNoPassword, "2", message));
+    EXPECT_EQ(program->GetLogOnStatus(), 4);
+}
+
+// A launcher that goes away without signing off takes its session with it.
+TEST_F(Kvlogond, AProgramThatGoesAwayEndsItsSession)
+{
+    std::string message;
+    {
+        auto launcher = daemon_->Connect();
+        ASSERT_TRUE(SignOn(*launcher, "demo", kPacifico, message)) << message;
+    }
+    auto program = daemon_->Connect();
+    bool joined = true;
+    for (int attempt = 0; attempt < 50 && joined; ++attempt) {   // the daemon sees the end a moment later
+        joined = SignOn(*program, kNoPassword, kPacifico, message);
+        if (joined) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_FALSE(joined);
+    EXPECT_EQ(program->GetLogOnStatus(), 4);
+}
+
+TEST_F(Kvlogond, SessionServerMissingGivesServerNotAvailable)
+{
+    Daemon orphan(installation_->Root(), (installation_->Root() / "nadie.sock").string(), "huerfano");
+    auto server = orphan.Connect();
+    std::string message;
+    EXPECT_FALSE(SignOn(*server, "demo", kPacifico, message));
+    EXPECT_EQ(server->GetLogOnStatus(), 1);
+    EXPECT_EQ(server->GetLogOnStatusText(), "Servidor no disponible.");
+}
+
+// The socket's folder is the account's own, the pid file names the process, and a stop takes both
+// socket and pid file away.
+TEST_F(Kvlogond, ListensInAPrivateFolderAndCleansUpOnStop)
+{
+    struct stat folder {};
+    ASSERT_EQ(::stat(daemon_->Socket().parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    std::ifstream pid(daemon_->PidFile());
+    pid_t written = 0;
+    pid >> written;
+    EXPECT_EQ(written, daemon_->Process().Pid());
+    EXPECT_EQ(daemon_->Process().Stop(), 0);
+    EXPECT_FALSE(fs::exists(daemon_->Socket()));
+    EXPECT_FALSE(fs::exists(daemon_->PidFile()));
+}
+
+} // namespace
+} // namespace kv::logond

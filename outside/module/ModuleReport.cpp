@@ -1,0 +1,74 @@
+#include "outside/module/ModuleReport.h"
+
+#include "runtime/text/Text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kv::module {
+
+namespace {
+
+void add(std::string& text, const std::string& key, std::string_view value)
+{
+    text += key + "=" + text::singleLine(value) + "\n";
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? "|" : "") + items[i];
+    return out;
+}
+
+} // namespace
+
+std::string ReportText(const std::vector<std::string>& args, const std::string& workingFolder,
+                       const std::optional<ModuleCommandLine>& line, const SessionAnswer& session)
+{
+    std::string text;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        add(text, "arg." + std::to_string(i + 1), args[i]);
+    add(text, "cwd", workingFolder);
+    add(text, "layout", line ? std::to_string(line->layout) : "none");
+    if (line) {
+        add(text, "account", line->accountLetter);
+        add(text, "user", line->user);
+        add(text, "company", line->company);
+        add(text, "process", std::to_string(line->processNumber));
+        add(text, "item", line->item);
+        add(text, "parameters", joined(line->parameters));
+    }
+    add(text, "session", session.live ? "live" : "none");
+    add(text, "message", session.message);
+    add(text, "descriptor", session.descriptor ? "present" : "missing");
+    add(text, "companies", session.companies);
+    return text;
+}
+
+bool WriteReport(const std::filesystem::path& file, const std::string& text)
+{
+    const std::string temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv::module

@@ -1,0 +1,36 @@
+#pragma once
+// What the sample module program found, written for whoever started it (the road test, the demo):
+// "key=value" lines, values on one line (CR, LF and NUL become blanks), in this order:
+//
+//   arg.1=...            each argument as it arrived, numbered from 1
+//   cwd=...              the working folder
+//   layout=1|2|none      the command line's layout
+//   account=, user=, company=, process=, item=, parameters= (parameters joined by "|")
+//   session=live|none    whether the live session took the program in
+//   message=...          the log-on server's word, or the failure's text
+//   descriptor=masked    "present" or "missing": the descriptor itself is never written
+//   companies=...        the session server's answer: "count: value|value|..."
+
+#include "outside/module/ModuleCommandLine.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::module {
+
+struct SessionAnswer {
+    bool live = false;
+    std::string message;
+    bool descriptor = false;
+    std::string companies;
+};
+
+std::string ReportText(const std::vector<std::string>& args, const std::string& workingFolder,
+                       const std::optional<ModuleCommandLine>& line, const SessionAnswer& session);
+
+// Replaces `file` whole (temporary file and rename), readable by the owner only. False on failure.
+bool WriteReport(const std::filesystem::path& file, const std::string& text);
+
+} // namespace kv::module

@@ -1,0 +1,97 @@
+#include "outside/module/ModuleReport.h"
+
+#include "runtime/os/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace kv::module {
+namespace {
+
+namespace fs = std::filesystem;
+using os::testing::ScopedEnv;
+using os::testing::TempFolder;
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(ModuleReport, KeepsEveryValueOnItsLineAndNeverTheDescriptor)
+{
+    ModuleCommandLine line{1, "A", "JUAN", "1", 812, " ", {"/facturas", "a\nb"}};
+    const std::string text = ReportText({" ", "A", "JUAN\r\nsession=live"}, "/srv/prog", line,
+                                        {true, "ok", true, "2: Empresa Uno|1"});
+    EXPECT_EQ(text, "arg.1= \narg.2=A\narg.3=JUAN  session=live\ncwd=/srv/prog\nlayout=1\naccount=A\nuser=JUAN\n"
+                    "company=1\nprocess=812\nitem= \nparameters=/facturas|a b\nsession=live\nmessage=ok\n"
+                    "descriptor=present\ncompanies=2: Empresa Uno|1\n");
+    EXPECT_EQ(ReportText({}, "/", std::nullopt, {}),
+              "cwd=/\nlayout=none\nsession=none\nmessage=\ndescriptor=missing\ncompanies=\n");
+}
+
+TEST(ModuleReport, IsWrittenWholeForTheOwnerOnly)
+{
+    TempFolder temp;
+    const fs::path file = temp.path() / "report";
+    std::ofstream(file) << "old";
+    ASSERT_TRUE(WriteReport(file, "a=1\n"));
+    EXPECT_EQ(readText(file), "a=1\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_FALSE(WriteReport(temp.path() / "no" / "report", "x"));
+}
+
+int run(const std::vector<std::string>& items, const fs::path& folder)
+{
+    std::vector<char*> argv;
+    for (const auto& item : items)
+        argv.push_back(const_cast<char*>(item.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Without a live session the program says so and fails; a command line of neither layout is
+// refused before anything is asked.
+TEST(ModuleProgram, WithoutALiveSessionItReportsAndFails)
+{
+    TempFolder temp;
+    const fs::path report = temp.path() / "report";
+    ScopedEnv reportEnv("KOVEX_MODULE_REPORT", report.string());
+    ScopedEnv socketEnv("KOVEX_LOGON_SOCKET", (temp.path() / "none" / "logon.sock").string());
+
+    EXPECT_EQ(run({KV_MODULE, " ", "A", "JUAN", "1", "812", " ", " ", "/facturas"}, temp.path()), 1);
+    const std::string text = readText(report);
+    EXPECT_NE(text.find("arg.3=JUAN\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cwd=" + temp.path().string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("process=812\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("session=none\n"), std::string::npos) << text;
+
+    EXPECT_EQ(run({KV_MODULE, "ventas"}, temp.path()), 2);
+    EXPECT_NE(readText(report).find("layout=none\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace kv::module
