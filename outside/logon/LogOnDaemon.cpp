@@ -4,7 +4,7 @@
 #include "outside/logon/PeerAccount.h"
 #include "platform/log/TLogFile.h"
 #include "platform/socket/SocketErrors.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -83,7 +83,7 @@ int Listen(const fs::path& socket)
 void ServeConnection(int fd, const std::shared_ptr<LogOnContext>& context) noexcept
 {
     try {
-        auto channel = std::make_shared<host::BlockChannel>(fd, kMaxBlockBytes);
+        auto channel = std::make_shared<BlockChannel>(fd, kMaxBlockBytes);
         LogOnInterpreter interpreter(channel, context, InterpreterLimits{kMaxBlockBytes, kMaxObjects});
         channel->setInterpreter(&interpreter);
         for (;;) {
@@ -171,7 +171,7 @@ void LogOnDaemon::accept()
 void LogOnDaemon::refuse(int fd, const std::string& message) noexcept
 {
     try {
-        host::BlockChannel(fd, kMaxBlockBytes).sendError(message);
+        BlockChannel(fd, kMaxBlockBytes).sendError(message);
     } catch (...) {
     }
     ::close(fd);

@@ -1,7 +1,7 @@
 #include "server/host/HostConnection.h"
 
 #include "platform/socket/SocketErrors.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 #include "server/host/CallGate.h"
 #include "server/host/HostInterpreter.h"
 #include "server/host/HostMessages.h"

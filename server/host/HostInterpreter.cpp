@@ -2,7 +2,7 @@
 
 #include "platform/socket/VariantCodec.h"
 #include "runtime/os/Os.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 #include "server/host/PeerHelloServer.h"
 
 #include <algorithm>

@@ -7,9 +7,12 @@
 
 #include <memory>
 
+namespace kv {
+class BlockChannel;
+}
+
 namespace kv::host {
 
-class BlockChannel;
 class PeerHelloServer;
 
 class HostInterpreter final : public TDataBlockInterpreter {

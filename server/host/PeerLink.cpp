@@ -2,7 +2,7 @@
 
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "platform/socket/TDataDispatch.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 #include "server/host/PeerHello.h"
 
 #include <sys/socket.h>

@@ -15,12 +15,12 @@
 #include <string>
 
 namespace kv {
+class BlockChannel;
 class TDataBlockInterpreter;
 }
 
 namespace kv::host {
 
-class BlockChannel;
 class PeerKey;
 
 struct PeerLinkOptions {

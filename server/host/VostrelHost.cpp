@@ -1,7 +1,7 @@
 #include "server/host/VostrelHost.h"
 
 #include "runtime/complus/ComPlusHost.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 #include "server/host/HostConnection.h"
 #include "server/host/HostMessages.h"
 #include "server/host/HostedObject.h"

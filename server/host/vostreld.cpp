@@ -4,22 +4,17 @@
 #include "outside/registrar/TExceptionRegistrarServer.h"
 #include "platform/log/TLogFile.h"
 #include "runtime/os/Os.h"
+#include "runtime/os/PidFile.h"
+#include "runtime/os/StopSignals.h"
 #include "server/host/HostSettings.h"
 #include "server/host/HostedClasses.h"
 #include "server/host/PeerKey.h"
-#include "server/host/PidFile.h"
 #include "server/host/SocketActivator.h"
 #include "server/host/VostrelHost.h"
 #include "server/objects/TalvoCreators.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <exception>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -28,46 +23,25 @@ using namespace kv::host;
 constexpr int kBadSettings = 2;
 constexpr int kFailure = 1;
 
-// The stop signals go to one thread that waits for them; every other thread has them blocked,
-// so no call is interrupted by a handler.
-sigset_t stopSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
 void serveUntilStopped(const HostSettings& settings, const HostedClasses& classes,
                        const std::shared_ptr<const PeerKey>& peerKey)
 {
     VostrelHost server(settings, classes.host, classes.creatable, peerKey);
     server.listen();
-    const PidFile pid(settings.pidFile);
+    const kv::os::PidFile pid(settings.pidFile);
 
-    std::atomic<bool> signalled{false};
-    std::thread waiter([&] {
-        const sigset_t set = stopSignals();
-        int signal = 0;
-        sigwait(&set, &signal);
-        signalled = true;
-        server.requestStop();
-    });
+    const kv::os::StopSignalWaiter waiter([&server] { server.requestStop(); });
     std::cout << "vostreld: listening on " << settings.address << ':' << server.port();
     if (!settings.unixSocket.empty()) std::cout << " and " << settings.unixSocket.string();
     std::cout << std::endl;
     server.serve();
-    if (!signalled) ::kill(::getpid(), SIGTERM);   // wakes the waiter when serving ended on its own
-    waiter.join();
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const sigset_t set = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    kv::os::BlockStopSignals();
     try {
         const HostSettings settings =
             LoadHostSettings(ParseCommandLine(argc, argv), kv::os::executablePath().parent_path());

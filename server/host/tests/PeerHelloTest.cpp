@@ -12,7 +12,7 @@
 #include "runtime/com/ComClassRegistry.h"
 #include "runtime/com/DispatchTable.h"
 #include "runtime/complus/ComPlusHost.h"
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 #include "server/host/PeerHello.h"
 #include "server/host/PeerKey.h"
 #include "server/host/tests/HostTestSupport.h"

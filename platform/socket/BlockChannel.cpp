@@ -1,4 +1,4 @@
-#include "server/host/BlockChannel.h"
+#include "platform/socket/BlockChannel.h"
 
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/TDataBlockInterpreter.h"
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace kv::host {
+namespace kv {
 namespace {
 
 bool isErrorReply(const IBlockData& block)
@@ -112,4 +112,4 @@ void BlockChannel::sendError(const std::string& message)
     Send(block, false);
 }
 
-} // namespace kv::host
+} // namespace kv

@@ -14,10 +14,8 @@
 #include <string>
 
 namespace kv {
-class TDataBlockInterpreter;
-}
 
-namespace kv::host {
+class TDataBlockInterpreter;
 
 class BlockChannel final : public ISendDataBlock {
 public:
@@ -48,4 +46,4 @@ private:
     std::atomic<bool> damaged_{false};
 };
 
-} // namespace kv::host
+} // namespace kv

@@ -1,13 +1,13 @@
-#include "server/host/PidFile.h"
+#include "runtime/os/PidFile.h"
 
-#include "server/host/VostrelHost.h"
+#include "runtime/core/Exceptions.h"
 
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 
-namespace kv::host {
+namespace kv::os {
 
 PidFile::PidFile(std::filesystem::path path) : path_(std::move(path))
 {
@@ -16,13 +16,13 @@ PidFile::PidFile(std::filesystem::path path) : path_(std::move(path))
     {
         std::ofstream out(temporary, std::ios::trunc);
         out << ::getpid() << '\n';
-        if (!out.flush()) throw EHostStart("No se pudo escribir el archivo de proceso " + path_.string());
+        if (!out.flush()) throw EOSError("No se pudo escribir el archivo de proceso " + path_.string());
     }
     std::error_code error;
     std::filesystem::rename(temporary, path_, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        throw EHostStart("No se pudo escribir el archivo de proceso " + path_.string());
+        throw EOSError("No se pudo escribir el archivo de proceso " + path_.string());
     }
 }
 
@@ -32,4 +32,4 @@ PidFile::~PidFile()
     if (!path_.empty()) std::filesystem::remove(path_, error);
 }
 
-} // namespace kv::host
+} // namespace kv::os

@@ -1,14 +1,14 @@
 #pragma once
-// The daemon's process id in a file for as long as it serves: written whole (temporary file, then
+// A daemon's process id in a file for as long as it serves: written whole (temporary file, then
 // rename) once it listens, removed when it stops.
 
 #include <filesystem>
 
-namespace kv::host {
+namespace kv::os {
 
 class PidFile {
 public:
-    // EHostStart when the file cannot be written. An empty path writes nothing.
+    // EOSError when the file cannot be written. An empty path writes nothing.
     explicit PidFile(std::filesystem::path path);
     ~PidFile();
     PidFile(const PidFile&) = delete;
@@ -18,4 +18,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace kv::host
+} // namespace kv::os
