@@ -4,6 +4,7 @@
 #include "platform/logon/DispatchLogOn.h"
 #include "platform/socket/TSocketConnection.h"
 #include "runtime/com/ComErrors.h"
+#include "runtime/data/Recordset.h"
 #include "runtime/os/Os.h"
 
 namespace kv::module {
@@ -22,6 +23,21 @@ std::string textOfArray(const Variant& value)
     for (std::size_t i = 0; i < array.elementCount(); ++i)
         text += (i ? "|" : " ") + VarToStr(array.getFlat(i));
     return text;
+}
+
+// The session server answers the companies as a recordset: each company as its name and number.
+std::string textOfCompanies(const Variant& value)
+{
+    const RecordsetRef rows = VarToRecordsetRef(value);
+    if (!rows)
+        return textOfArray(value);
+    std::string values;
+    std::size_t count = 0;
+    if (rows->RecordCount() > 0)
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext(), ++count)
+            values += (count ? "|" : " ") + VarToStr(rows->Value("NombreEmpresa")) + "|" +
+                      VarToStr(rows->Value("IdEmpresa"));
+    return std::to_string(count) + ":" + values;
 }
 
 // GetUserCompanies(descriptor, var companies, var value) on the session server.
@@ -46,7 +62,7 @@ std::string userCompanies(const std::string& socket, const std::string& descript
     if (HResult hr = session->Invoke(id, DISPATCH_METHOD, args, nullptr, &excep); hr != S_OK)
         raiseInvokeFailure(hr, excep);
     session.reset();
-    return textOfArray(companies);
+    return textOfCompanies(companies);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -134,17 +135,29 @@ bool UpdateAdministrator::ActualizarEjecutable(const std::string& fileName, cons
                                                const std::string& installationId)
 {
     log("ActualizarEjecutable\t" + fileName + "\t" + commandLine + "\t" + (flag ? "1" : "0") + "\t" + installationId);
-    return updateAndStart(fileName, commandLine);
+    return updateAndStart(fileName, settings_.targetFolder, commandLine);
 }
 
 bool UpdateAdministrator::RunRequest(const std::string& kind, const std::string& fileName,
                                      const std::vector<std::string>& arguments)
 {
     log("Programa\t" + kind + "\t" + fileName + "\t" + quoted(arguments));
-    return updateAndStart(fileName, quoted(arguments));
+    // The launcher names itself with its folder: the update goes there. A folder must be absolute
+    // and exist; the name alone is looked up in the source's manifest.
+    std::string path = fileName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const fs::path named(path);
+    if (!named.has_parent_path()) return updateAndStart(fileName, settings_.targetFolder, quoted(arguments));
+    std::error_code ec;
+    if (!named.is_absolute() || !fs::is_directory(named.parent_path(), ec)) {
+        log("Rechazado\tcarpeta de programa inválida\t" + fileName);
+        return false;
+    }
+    return updateAndStart(named.filename().string(), named.parent_path(), quoted(arguments));
 }
 
-bool UpdateAdministrator::updateAndStart(const std::string& fileName, const std::string& commandLine)
+bool UpdateAdministrator::updateAndStart(const std::string& fileName, const fs::path& targetFolder,
+                                         const std::string& commandLine)
 {
     if (!isPlainFileName(fileName)) {
         log("Rechazado\tnombre de archivo inválido\t" + fileName);
@@ -162,13 +175,12 @@ bool UpdateAdministrator::updateAndStart(const std::string& fileName, const std:
             "\t" + fileName);
         return false;
     }
-    const fs::path target = settings_.targetFolder / fileName;
+    const fs::path target = targetFolder / fileName;
     if (!copyThroughTemporary(source, target)) {
         log("Fallo\tno se pudo copiar\t" + target.string());
         return false;
     }
-    const auto code = os::ShellExecute(0, "open", target.string(), commandLine, settings_.targetFolder.string(),
-                                       os::Show);
+    const auto code = os::ShellExecute(0, "open", target.string(), commandLine, targetFolder.string(), os::Show);
     log("Iniciado\t" + target.string() + "\t" + std::to_string(code));
     return code > 32;
 }

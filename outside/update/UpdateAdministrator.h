@@ -32,13 +32,15 @@ public:
     bool ActualizarEjecutable(const std::string& fileName, const std::string& commandLine, bool flag,
                               const std::string& installationId);
     // The program's request: kind ("EjecutableCliente" for the launcher's own update), the file and
-    // the further arguments, each handed to the started program as one argument.
+    // the further arguments, each handed to the started program as one argument. A file named with
+    // its (absolute, existing) folder is put in place there, as the launcher names itself.
     bool RunRequest(const std::string& kind, const std::string& fileName, const std::vector<std::string>& arguments);
 
     const UpdateSettings& Settings() const noexcept { return settings_; }
 
 private:
-    bool updateAndStart(const std::string& fileName, const std::string& commandLine);
+    bool updateAndStart(const std::string& fileName, const std::filesystem::path& targetFolder,
+                        const std::string& commandLine);
     void log(const std::string& line) const;
 
     UpdateSettings settings_;

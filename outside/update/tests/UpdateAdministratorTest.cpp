@@ -165,5 +165,21 @@ TEST_F(UpdateFixture, ProgramTakesTheLaunchersParameters)
     EXPECT_EQ(runProgram({KV_UPDATE_ADMINISTRATOR}), 2);
 }
 
+// The launcher names itself with its folder: its update is put in place there; a relative or
+// missing folder is refused.
+TEST_F(UpdateFixture, ALauncherNamedWithItsFolderIsUpdatedThere)
+{
+    const fs::path launcher = temp_.path() / "lanzador";
+    fs::create_directories(launcher);
+    UpdateAdministrator administrator(settings());
+    EXPECT_TRUE(administrator.RunRequest("EjecutableCliente", (launcher / "ventas.exe").string(), {"x"}));
+    EXPECT_EQ(waitForFile(launcher / "started"), "[x]");
+    EXPECT_FALSE(fs::exists(target() / "ventas.exe"));
+
+    EXPECT_FALSE(administrator.RunRequest("EjecutableCliente", "lanzador/ventas.exe", {}));
+    EXPECT_FALSE(administrator.RunRequest("EjecutableCliente", (temp_.path() / "no-existe" / "ventas.exe").string(), {}));
+    EXPECT_NE(readText(settings().logFile).find("Rechazado\tcarpeta de programa inválida"), std::string::npos);
+}
+
 } // namespace
 } // namespace kv::update
