@@ -134,9 +134,7 @@ const DispatchTable& LogOnCompany::dispatchTable() const noexcept
 const DispatchTable& LogOnSessionFacts::dispatchTable() const noexcept
 {
     namespace m = logon::session_method;
-    const auto product = [](LogOnSessionFacts& s) {
-        return s.Server().Link().GetProductInfo(s.Server().Session().installation);
-    };
+    const auto product = [](LogOnSessionFacts& s) -> const ProductInfo& { return s.Server().Product(); };
     static const DispatchTableOf<LogOnSessionFacts> table = [&] {
         DispatchTableOf<LogOnSessionFacts> t("TalvoCli.LogOnSession");
         addValue(t, m::CountryCode, "CountryCode", [product](LogOnSessionFacts& s) { return product(s).countryCode; });

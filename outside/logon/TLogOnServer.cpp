@@ -282,6 +282,13 @@ std::string TLogOnServer::GetProgramVersion(const std::string& programFile)
     return row ? text::trim(VarToStr(row->Value("VersionArchivo"))) : std::string();
 }
 
+const ProductInfo& TLogOnServer::Product()
+{
+    const std::string& installation = Session().installation;
+    if (!product_ || product_->first != installation) product_.emplace(installation, Link().GetProductInfo(installation));
+    return product_->second;
+}
+
 std::string TLogOnServer::GetInstallationId()
 {
     return session_ ? session_->installation : context_->settings.installation;

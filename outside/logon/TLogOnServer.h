@@ -11,13 +11,16 @@
 
 #include "outside/logon/LiveSessions.h"
 #include "outside/logon/LogOnSettings.h"
+#include "outside/logon/SessionLink.h"
 #include "runtime/com/DispatchTable.h"
 #include "runtime/com/Guid.h"
 #include "runtime/variant/Object.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kv::logond {
 
@@ -64,6 +67,9 @@ public:
     // For the objects handed out: the signed-on session (raises without one) and the link to it.
     const SignedSession& Session() const;
     SessionLink& Link();
+    // The installation's product facts (country, system kind, category): asked of the session
+    // server once per installation while this object lives, as they change only with the installation.
+    const ProductInfo& Product();
     bool OwnsSession() const { return owner_; }
     // The password enciphered as the session server takes it; raises without the key.
     std::string Encipher(const std::string& clear) const;
@@ -92,6 +98,7 @@ private:
     bool owner_ = false;
     std::int32_t status_ = 1;
     std::string lastFailure_;
+    std::optional<std::pair<std::string, ProductInfo>> product_;   // by installation
 };
 
 } // namespace kv::logond
