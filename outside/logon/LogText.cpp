@@ -4,15 +4,7 @@
 #include "server/objects/ClientDescriptor.h"
 #include "server/system/Descriptor.h"
 
-#include <algorithm>
-
 namespace kv::logond {
-
-std::string OneLine(std::string text)
-{
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
-    return text;
-}
 
 std::string MaskedDescriptor(const std::string& descriptor)
 {

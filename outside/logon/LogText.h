@@ -1,12 +1,15 @@
 #pragma once
 // What kvlogond writes into its log lines: text from callers as one line, descriptors masked.
 
+#include "runtime/text/Text.h"
+
 #include <string>
+#include <string_view>
 
 namespace kv::logond {
 
 // CR, LF and NUL become blanks, so a value never adds a line to the log.
-std::string OneLine(std::string text);
+inline std::string OneLine(std::string_view text) { return text::singleLine(text); }
 
 // The installation and server in clear; the user and company descriptors show their first two
 // characters only.

@@ -16,7 +16,6 @@
 #include "server/objects/TTalvoSessionDispatch.h"
 #include "server/system/Descriptor.h"
 
-#include <algorithm>
 
 namespace kv::objects {
 
@@ -30,11 +29,7 @@ constexpr std::int32_t NotPermitted = 1418;
 constexpr std::size_t ListedDescriptorLength = PlainDescriptorLength - InstallationPartWidth;
 
 // A caller's text written into a log line cannot start a line of its own.
-std::string OneLine(std::string text)
-{
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
-    return text;
-}
+std::string OneLine(std::string_view text) { return text::singleLine(text); }
 
 // A client descriptor as a log may show it: where it names a session, the installation and server in
 // clear and each session descriptor masked; any other text masked whole.
