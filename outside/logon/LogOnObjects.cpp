@@ -2,6 +2,7 @@
 
 #include "outside/logon/SessionLink.h"
 #include "outside/logon/TLogOnServer.h"
+#include "platform/db/HexText.h"
 #include "platform/logon/LogOnMethods.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/data/Recordset.h"
@@ -42,18 +43,6 @@ Variant Companies(TLogOnServer& server)
     return VarArrayOf(companies);
 }
 
-std::string HexOf(const std::string& bytes)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
 // The help file of a module: its ArchivoAyuda in the modules list; empty when not listed.
 std::string HelpFileOf(TLogOnServer& server, std::int32_t module)
 {
@@ -90,7 +79,7 @@ const DispatchTable& LogOnUser::dispatchTable() const noexcept
                  [](LogOnUser& u) { return !u.Server().Session().accountFlag; });
         addValue(t, m::CommandLineUser, "CommandLineUser", [](LogOnUser& u) { return u.Server().Session().user; });
         addValue(t, m::EncryptedPassword, "EncryptedPassword",
-                 [](LogOnUser& u) { return HexOf(u.Server().Session().encipheredPassword); });
+                 [](LogOnUser& u) { return TextToHex(u.Server().Session().encipheredPassword); });
         return t;
     }();
     return table;

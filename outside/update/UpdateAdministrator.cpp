@@ -1,6 +1,7 @@
 #include "outside/update/UpdateAdministrator.h"
 
 #include "platform/app/TKvApplication.h"
+#include "platform/db/HexText.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/ShellExecute.h"
 #include "runtime/text/Text.h"
@@ -104,13 +105,8 @@ std::string FileSha256(const fs::path& file)
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         return {};
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
+    // sha256sum writes lower case.
+    return text::asciiLower(TextToHex(std::string_view(reinterpret_cast<const char*>(digest), length)));
 }
 
 std::string ManifestDigest(const fs::path& manifest, const std::string& fileName)

@@ -1,5 +1,6 @@
 #include "server/host/PeerHello.h"
 
+#include "platform/db/HexText.h"
 #include "platform/socket/VariantCodec.h"
 #include "runtime/core/Seams.h"
 #include "server/host/PeerKey.h"
@@ -82,14 +83,7 @@ DataBlockRef exchange(ISendDataBlock& channel, const DataBlockRef& block)
 
 std::string ToHex(const std::uint8_t* data, std::size_t size)
 {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text.push_back(digits[data[i] >> 4]);
-        text.push_back(digits[data[i] & 0x0F]);
-    }
-    return text;
+    return TextToHex(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 HelloMac HelloMacOf(const PeerKey& key, HelloSide side, const HelloTranscript& t)
