@@ -1,0 +1,10 @@
+#include "uikit/Frame.h"
+
+namespace kv::uikit {
+
+Frame::Frame(QWidget* parent)
+    : QFrame(parent)
+{
+}
+
+} // namespace kv::uikit

@@ -1,0 +1,59 @@
+#include "uikit/ShortcutBar.h"
+#include "uikit/gallery/Galleries.h"
+#include "uikit/tests/xvfb/Shots.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::uikit {
+namespace {
+
+using test::rgbText;
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// The tab looks on a grey face of channel 101 (shadow 51, highlight 152, light 126), drawn by the
+// real display: normal tabs, then the raised button look of a hot tab, then the pressed look.
+// x and y below are the tab's own: r is its rectangle, right and bottom exclusive.
+TEST(ShortcutBarGallery, TabLooksOnAnRgbFace)
+{
+    const std::unique_ptr<QWidget> gallery(gallery::buildShortcutBarGallery());
+    test::keepShot(test::shoot(*gallery), "shortcut-bar");
+    auto* bar = gallery->findChild<TShortcutBar*>("coloured");
+    ASSERT_TRUE(bar);
+    const QRect r = bar->GetTabRect(0);
+    const int left = r.x(), top = r.y(), right = r.x() + r.width(), bottom = r.y() + r.height();
+
+    QImage image = test::shootChild(*bar);
+    EXPECT_EQ(rgbText(image.pixel(left, top + 3)), "152,152,152") << "normal: highlight on the left";
+    EXPECT_EQ(rgbText(image.pixel(right - 2, top + 3)), "51,51,51") << "normal: shadow inside the black";
+    EXPECT_EQ(rgbText(image.pixel(right - 1, top + 3)), "0,0,0") << "normal: black on the right";
+    EXPECT_EQ(rgbText(image.pixel(left + 3, bottom - 1)), "0,0,0") << "normal: black at the bottom";
+
+    sendMouse(bar, QEvent::MouseMove, r.center(), Qt::NoButton);
+    image = test::shootChild(*bar);
+    test::keepShot(image, "shortcut-bar-hot");
+    EXPECT_EQ(rgbText(image.pixel(left + 1, top + 3)), "126,126,126") << "raised: light inside the highlight";
+    EXPECT_EQ(rgbText(image.pixel(right - 2, top + 3)), "51,51,51") << "raised: shadow";
+
+    sendMouse(bar, QEvent::MouseButtonPress, r.center(), Qt::LeftButton);
+    image = test::shootChild(*bar);
+    test::keepShot(image, "shortcut-bar-pressed");
+    EXPECT_EQ(rgbText(image.pixel(left, top + 3)), "0,0,0") << "pressed: black on the left";
+    EXPECT_EQ(rgbText(image.pixel(left + 1, top + 3)), "51,51,51") << "pressed: shadow inside it";
+    EXPECT_EQ(rgbText(image.pixel(right - 2, top + 3)), "126,126,126") << "pressed: light on the right";
+    EXPECT_EQ(rgbText(image.pixel(right - 1, top + 3)), "152,152,152") << "pressed: highlight outside it";
+    sendMouse(bar, QEvent::MouseButtonRelease, r.center(), Qt::NoButton);
+}
+
+} // namespace
+} // namespace kv::uikit

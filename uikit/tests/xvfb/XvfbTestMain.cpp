@@ -1,0 +1,31 @@
+// The main of the kit's tests under a virtual display: the real X11 platform (the tests run inside
+// xvfb-run), with Fusion, the style's standard palette and DejaVu Sans at 11 px as the offscreen
+// tests have, so the pixels they check are the same on every machine.
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("DISPLAY")) {
+        // Without a display there is nothing to test here; the offscreen tests cover the logic.
+        std::fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
+        return 1;
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    return RUN_ALL_TESTS();
+}
