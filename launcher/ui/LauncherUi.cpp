@@ -1,0 +1,1 @@
+// The launcher's windows and dialogs: see the folder's README.
