@@ -1,10 +1,12 @@
 #include "uikit/GradientPanel.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 
 namespace kv::uikit {
 namespace {
@@ -55,27 +57,67 @@ QRect GradientRegion(const QRect& area, int percent, bool horizontal)
 
 TGradientPanel::TGradientPanel(QWidget* parent) : TPanel(parent) {}
 
-void TGradientPanel::paintOver(QPainter& painter)
+void TGradientPanel::paintEvent(QPaintEvent*)
 {
-    PaintGradient(painter);
+    // Nothing may leave an event handler; a failed paint leaves what was drawn so far.
+    try {
+        QPainter painter(this);
+        // The bands cover the plain face and its caption there: painting those first would only be
+        // painted over.
+        const QRect bands = bandsRect();
+        if (!bands.isEmpty()) painter.setClipRegion(QRegion(rect()).subtracted(bands));
+        paintPanel(painter);
+        painter.setClipping(false);
+        PaintGradient(painter);
+    } catch (const std::exception&) {
+    }
 }
 
 void TGradientPanel::PaintGradient(QPainter& painter)
+{
+    const QRect bands = bandsRect();
+    if (!bands.isEmpty()) painter.drawImage(bands.topLeft(), gradient_);
+}
+
+QRect TGradientPanel::bandsRect()
 {
     // A bevel of space is inside the frame but adds no border of its own.
     auto cut = [](TBevelCut bevel) { return bevel == TBevelCut::bvRaised || bevel == TBevelCut::bvLowered; };
     const int border = BevelWidth() * (int(cut(BevelInner())) + int(cut(BevelOuter())));
     const QRect area(border, border, width() - 2 * border, height() - 2 * border);
-    if (color1_ == color2_) return;
+    if (color1_ == color2_) return {};
     const QRect region = GradientRegion(area, percent_, horizontal_);
-    if (region.width() <= 0 || region.height() <= 0) return;
-    const int length = horizontal_ ? region.width() : region.height();
-    for (const GradientBand& band : GradientBands(length, rgbOf(color1_), rgbOf(color2_))) {
-        if (band.size <= 0) continue;
-        const QRect rect = horizontal_ ? QRect(region.left() + band.start, region.top(), band.size, region.height())
-                                       : QRect(region.left(), region.top() + band.start, region.width(), band.size);
-        painter.fillRect(rect, band.color);
+    if (region.width() <= 0 || region.height() <= 0) return {};
+    prepareGradient(region.size(), rgbOf(color1_), rgbOf(color2_));
+    return gradient_.isNull() ? QRect() : region;
+}
+
+void TGradientPanel::prepareGradient(QSize size, const QColor& from, const QColor& to)
+{
+    if (gradientSize_ == size && gradientFrom_ == from.rgb() && gradientTo_ == to.rgb() &&
+        gradientHorizontal_ == horizontal_)
+        return;
+    gradientSize_ = size;
+    gradientFrom_ = from.rgb();
+    gradientTo_ = to.rgb();
+    gradientHorizontal_ = horizontal_;
+    gradient_ = QImage();
+    const std::vector<GradientBand> bands = GradientBands(horizontal_ ? size.width() : size.height(), from, to);
+    if (bands.empty()) return;
+    // The bands cover the whole length, so every pixel is written below.
+    gradient_ = QImage(size, QImage::Format_RGB32);
+    const auto line = [this](int y) { return reinterpret_cast<QRgb*>(gradient_.scanLine(y)); };
+    for (const GradientBand& band : bands) {
+        const QRgb colour = band.color.rgb();
+        if (horizontal_) {
+            std::fill(line(0) + band.start, line(0) + band.start + band.size, colour);
+        } else {
+            for (int y = band.start; y < band.start + band.size; ++y) std::fill(line(y), line(y) + size.width(), colour);
+        }
     }
+    // Every row of a horizontal gradient is its first one.
+    if (horizontal_)
+        for (int y = 1; y < size.height(); ++y) std::copy(line(0), line(0) + size.width(), line(y));
 }
 
 } // namespace kv::uikit

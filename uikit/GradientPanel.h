@@ -6,6 +6,7 @@
 #include "uikit/Panel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 
 #include <vector>
@@ -45,15 +46,25 @@ public:
     void setColor2(VclColor color) { color2_ = color; }
 
 protected:
-    void paintOver(QPainter& painter) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void PaintGradient(QPainter& painter);
+    // Where the bands go (their image made ready); an empty rectangle when there are none.
+    QRect bandsRect();
+    // Makes `gradient_` the bands over a region of `size`; a null image when there are none.
+    void prepareGradient(QSize size, const QColor& from, const QColor& to);
 
     bool horizontal_ = false;
     int percent_ = 0;
     VclColor color1_ = clBtnFace;
     VclColor color2_ = clWhite;
+    // The bands of the last paint as one image: a title strip repaints far more often than its size
+    // or colours change, and one copy of an image costs about what a solid fill does.
+    QImage gradient_;
+    QSize gradientSize_;
+    QRgb gradientFrom_ = 0, gradientTo_ = 0;
+    bool gradientHorizontal_ = false;
 };
 
 } // namespace kv::uikit

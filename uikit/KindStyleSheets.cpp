@@ -11,6 +11,25 @@ QString vertical(const QColor& top, const QColor& bottom)
         .arg(top.name(), bottom.name());
 }
 
+// The single border of every edit: a one-pixel sunken edge (Flat), a plain line (UltraFlat), a line
+// in the selection's shade (Office 11).
+QString editBorder(TcxLookAndFeelKind kind, const QString& selector, const TdxOffice11Colors& c)
+{
+    switch (kind) {
+    case lfFlat:
+        return QStringLiteral("%1 { border-style: solid; border-width: 1px;"
+                              " border-color: palette(dark) palette(light) palette(light) palette(dark); }")
+            .arg(selector);
+    case lfUltraFlat:
+        return QStringLiteral("%1 { border: 1px solid palette(dark); }").arg(selector);
+    case lfOffice11:
+        return QStringLiteral("%1 { border: 1px solid %2; }").arg(selector, c.Office11SelectedBorderColor.name());
+    case lfStandard:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 // Office 11 tabs carry the gradient; the other kinds keep Fusion's tabs.
@@ -58,23 +77,13 @@ QString buttonStyleSheet(TcxLookAndFeelKind kind, const TdxOffice11Colors& c)
     return {};
 }
 
-// The single border of every edit: a one-pixel sunken edge (Flat), a plain line (UltraFlat), a line
-// in the selection's shade (Office 11); Fusion's frame under Standard.
+// Fusion's frames under Standard. Spin boxes (dates and times too) and combo boxes keep Fusion's frame
+// under every kind: a border drawn by a sheet would take their arrows away.
 QString editStyleSheet(TcxLookAndFeelKind kind, const QString& selector, const TdxOffice11Colors& c)
 {
-    switch (kind) {
-    case lfFlat:
-        return QStringLiteral("%1 { border-style: solid; border-width: 1px;"
-                              " border-color: palette(dark) palette(light) palette(light) palette(dark); }")
-            .arg(selector);
-    case lfUltraFlat:
-        return QStringLiteral("%1 { border: 1px solid palette(dark); }").arg(selector);
-    case lfOffice11:
-        return QStringLiteral("%1 { border: 1px solid %2; }").arg(selector, c.Office11SelectedBorderColor.name());
-    case lfStandard:
-        break;
-    }
-    return {};
+    if (kind == lfStandard || selector == QLatin1String("QAbstractSpinBox") || selector == QLatin1String("QComboBox"))
+        return {};
+    return editBorder(kind, selector, c);
 }
 
 QString barStyleSheet(TcxLookAndFeelKind kind, const QString& selector, const TdxOffice11Colors& c)

@@ -40,10 +40,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Drawn after the face and caption; the panel itself adds nothing.
     virtual void paintOver(QPainter& painter);
-
-private:
+    // The bevels, face and caption.
     void paintPanel(QPainter& painter);
 
+private:
     TBevelCut bevelInner_ = TBevelCut::bvNone;
     TBevelCut bevelOuter_ = TBevelCut::bvRaised;
     int bevelWidth_ = 1;

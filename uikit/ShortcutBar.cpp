@@ -3,11 +3,11 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/Seams.h"
 #include "uikit/ShortcutButton.h"
+#include "uikit/ShortcutList.h"
 #include "uikit/ShortcutSheet.h"
 #include "uikit/ShortcutBarTabLooks.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,6 +35,15 @@ TShortcutBar::TShortcutBar(QWidget* parent) : QFrame(parent)
     down_ = new TShortcutButton(TShortcutButton::Down, this);
     connect(up_, &QAbstractButton::clicked, this, [this] { scrollBy(kScrollStep); });
     connect(down_, &QAbstractButton::clicked, this, [this] { scrollBy(-kScrollStep); });
+    hoverTimer_ = new QTimer(this);
+    hoverTimer_->setObjectName("hoverTimer");
+    hoverTimer_->setInterval(100);
+    connect(hoverTimer_, &QTimer::timeout, this, &TShortcutBar::hoverTick);
+    dragSwitchTimer_ = new QTimer(this);
+    dragSwitchTimer_->setObjectName("dragSwitchTimer");
+    dragSwitchTimer_->setInterval(200);
+    dragSwitchTimer_->setSingleShot(true);
+    connect(dragSwitchTimer_, &QTimer::timeout, this, &TShortcutBar::dragSwitchTick);
     setOptions(options_);
 }
 
@@ -105,11 +114,47 @@ void TShortcutBar::setActiveSheet(TShortcutSheet* sheet)
 void TShortcutBar::setOptions(TShortcutOptions options)
 {
     options_ = options;
-    // Flat tabs draw their own one-pixel frame around the client area.
-    const int margin = (options_ & soFlatTabs) ? 1 : 0;
-    setContentsMargins(margin, margin, margin, margin);
-    setFrameStyle((options_ & soFlatTabs) ? QFrame::NoFrame : (QFrame::Panel | QFrame::Sunken));
+    applyFrame();
     LayoutSheets();
+}
+
+void TShortcutBar::setBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    applyFrame();
+    LayoutSheets();
+}
+
+void TShortcutBar::applyFrame()
+{
+    const int inset = frameInset();
+    setFrameStyle(QFrame::NoFrame);
+    setContentsMargins(inset, inset, inset, inset);
+}
+
+// Flat tabs have a one-pixel frame of their own, whatever the border style; otherwise a single
+// border is the two-pixel sunken edge of a three-dimensional window.
+int TShortcutBar::frameInset() const
+{
+    if (options_ & soFlatTabs) return 1;
+    return borderStyle_ == bsSingle ? 2 : 0;
+}
+
+void TShortcutBar::paintFrame(QPainter& painter)
+{
+    // Each ring: its left and top in one colour, its right and bottom (corners included) in another.
+    const auto ring = [&](int at, QPalette::ColorRole topLeft, QPalette::ColorRole bottomRight) {
+        const int right = width() - 1 - at, bottom = height() - 1 - at;
+        painter.setPen(palette().color(topLeft));
+        painter.drawLine(at, bottom, at, at);
+        painter.drawLine(at, at, right, at);
+        painter.setPen(palette().color(bottomRight));
+        painter.drawLine(right, at, right, bottom);
+        painter.drawLine(at, bottom, right, bottom);
+    };
+    const int inset = frameInset();
+    if (inset >= 1) ring(0, QPalette::Dark, QPalette::Light);
+    if (inset >= 2) ring(1, QPalette::Shadow, QPalette::Midlight);
 }
 
 void TShortcutBar::setTabHeight(int height)
@@ -274,8 +319,8 @@ void TShortcutBar::LayoutSheets()
     const TabLayout layout = tabLayout();
     const QPoint origin = contentsRect().topLeft();
     const BarRect page = PageRect(layout);
-    for (TShortcutSheet* sheet : sheets_)
-        sheet->setGeometry(page.isEmpty() ? QRect() : toQRect(page).translated(origin));
+    const QRect pageRect = page.isEmpty() ? QRect() : toQRect(page).translated(origin);
+    for (TShortcutSheet* sheet : sheets_) sheet->placeByBar(pageRect, options_ & soFlatTabs);
     const int width = layout.client.right;
     up_->setGeometry(origin.x(), origin.y(), width, kScrollButtonHeight);
     down_->setGeometry(origin.x(), origin.y() + layout.client.bottom - kScrollButtonHeight, width,
@@ -285,6 +330,9 @@ void TShortcutBar::LayoutSheets()
     const ScrollButtonNeed need = ScrollButtonsNeeded(layout);
     up_->setVisible(need.up);
     down_->setVisible(need.down);
+    // The lists lay themselves out on the width and scroll buttons of their new page.
+    for (TShortcutList* list : findChildren<TShortcutList*>()) list->LayoutItems();
+    updateAccelerators();
     update();
 }
 
@@ -292,14 +340,7 @@ void TShortcutBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QColor background = palette().color(QPalette::Dark);
-    if (options_ & soFlatTabs) {
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, height() - 1, 0, 0);
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-    }
+    paintFrame(painter);
     const QRect client = contentsRect();
     painter.fillRect(client, background);
     const int count = static_cast<int>(showableSheets().size());
@@ -340,55 +381,6 @@ void TShortcutBar::changeEvent(QEvent* event)
         tabHeight_ = TabHeightForFont(QFontInfo(font()).pixelSize());
         LayoutSheets();
     }
-}
-
-void TShortcutBar::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
-    const int tab = TabAtPoint(event->position().toPoint());
-    if (tab < 0) return;
-    pressedTab_ = tab;
-    hotTab_ = tab;
-    update();
-}
-
-void TShortcutBar::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && pressedTab_ >= 0) {
-        setHotTab(TabAtPoint(event->position().toPoint()));
-        const int pressed = pressedTab_;
-        pressedTab_ = -1;
-        if (pressed == hotTab_) {
-            try {
-                SelectTab(showableSheets()[static_cast<std::size_t>(pressed)]);
-            } catch (const std::exception&) {
-                // A failing change handler must not leave through the event loop.
-            }
-        }
-        update();
-    }
-    QFrame::mouseReleaseEvent(event);
-}
-
-void TShortcutBar::mouseMoveEvent(QMouseEvent* event)
-{
-    setHotTab(TabAtPoint(event->position().toPoint()));
-    setCursor(hotTab_ >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QFrame::mouseMoveEvent(event);
-}
-
-void TShortcutBar::leaveEvent(QEvent* event)
-{
-    setHotTab(-1);
-    pressedTab_ = -1;
-    QFrame::leaveEvent(event);
-}
-
-void TShortcutBar::setHotTab(int tab)
-{
-    if (tab == hotTab_) return;
-    hotTab_ = tab;
-    update();
 }
 
 } // namespace kv::uikit

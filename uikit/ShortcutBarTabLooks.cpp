@@ -91,7 +91,7 @@ QImage DrawTab(QSize size, TabLook look, const TabLookColors& colours, const QSt
     const QRect captionRect = QRect(QPoint(0, 0), size).adjusted(table.shrink, table.shrink, -table.shrink, -table.shrink);
     painter.setFont(font);
     painter.setPen(captionColour);
-    painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/ShortcutButton.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -13,7 +14,11 @@ TShortcutButton::TShortcutButton(Kind kind, QWidget* parent) : QAbstractButton(p
     setFocusPolicy(Qt::NoFocus);
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     resize(extent, extent);
+    repeat_.setObjectName("repeatTimer");
     connect(&repeat_, &QTimer::timeout, this, &TShortcutButton::repeatTick);
+    dragScroll_.setObjectName("dragScrollTimer");
+    dragScroll_.setInterval(150);
+    connect(&dragScroll_, &QTimer::timeout, this, &TShortcutButton::dragScrollTick);
     hide();
 }
 
@@ -61,9 +66,34 @@ void TShortcutButton::mouseReleaseEvent(QMouseEvent* event)
 
 void TShortcutButton::hideEvent(QHideEvent* event)
 {
-    if (pressed_) release();
     repeat_.stop();
+    dragScroll_.stop();
+    if (pressed_) {
+        // A button that vanishes under a held mouse lets go as if the mouse had been released.
+        const QPointF at(-1, -1);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &up);
+    }
     QAbstractButton::hideEvent(event);
+}
+
+bool TShortcutButton::dragMoveOver(QPoint)
+{
+    if (!isVisible()) return false;
+    if (!dragScroll_.isActive()) dragScroll_.start();
+    return true;
+}
+
+void TShortcutButton::dragScrollTick()
+{
+    const DragManager& drag = DragManager::instance();
+    if (!drag.isDragging() || drag.target() != this) {
+        dragScroll_.stop();
+        return;
+    }
+    dragScrolling_ = true;
+    clickIfAllowed();
+    dragScrolling_ = false;
 }
 
 void TShortcutButton::repeatTick()
@@ -84,12 +114,16 @@ void TShortcutButton::release()
 
 void TShortcutButton::clickIfAllowed()
 {
-    if (!pressed_ && repeated_) return;
-    // The timer rests while the handler runs, so a slow handler cannot pile up clicks.
-    const bool running = repeat_.isActive();
+    if (!pressed_ && repeated_ && !dragScrolling_) return;
+    // The timers rest while the handler runs, so a slow handler cannot pile up clicks.
+    const bool repeating = repeat_.isActive(), dragging = dragScroll_.isActive();
     repeat_.stop();
+    dragScroll_.stop();
     emit clicked(false);
-    if (running && pressed_) repeat_.start();
+    // The handler may have hidden the button, which ends both for good.
+    if (!isVisible()) return;
+    if (repeating && pressed_) repeat_.start();
+    if (dragging) dragScroll_.start();
 }
 
 } // namespace kv::uikit

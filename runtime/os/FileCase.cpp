@@ -1,4 +1,5 @@
 #include "runtime/os/FileCase.h"
+#include "runtime/os/Os.h"
 
 #include "runtime/text/Text.h"
 
@@ -59,6 +60,14 @@ ResolvedPath resolvePathCase(std::string_view path, const std::filesystem::path&
         current = std::move(next);
     }
     return {current, PathState::Found};
+}
+
+std::optional<std::filesystem::path> findPathIgnoringCase(std::string_view path, const std::filesystem::path& base)
+{
+    ResolvedPath resolved = resolvePathCase(path, base);
+    if (resolved.state != PathState::Found)
+        return std::nullopt;
+    return std::move(resolved.path);
 }
 
 } // namespace kv::os

@@ -54,6 +54,11 @@ enum class KnownFolder { CommonAppData, AppData, LocalAppData, Personal, Desktop
 // R/home/<login>/Documents, R/home/<login>/Desktop, R/tmp.
 std::filesystem::path knownFolder(KnownFolder folder);
 
+// A file named the Windows way, found on a case-sensitive disk: `path` ("\" taken as "/", relative
+// to `base`) with each level that does not exist as written looked for ignoring case. Empty when
+// some level is not there in any case.
+std::optional<std::filesystem::path> findPathIgnoringCase(std::string_view path, const std::filesystem::path& base);
+
 // The event log: syslog under `source`, error priority for errors, information otherwise.
 enum class EventType { Error, Warning, Information };
 bool reportEvent(std::string_view source, EventType type, std::string_view message);

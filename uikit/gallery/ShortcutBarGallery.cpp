@@ -1,8 +1,10 @@
-// Shortcut bars side by side: the default flat tabs, normal tabs, a coloured tab face, and a bar
-// whose tabs do not fit (scroll buttons shown).
+// Shortcut bars side by side: the default flat tabs (a one-pixel frame, black edges on the page),
+// normal tabs, a coloured tab face, and a bar whose tabs do not fit (scroll buttons shown). Each
+// caption marks its accelerator letter.
 
 #include "uikit/ShortcutBar.h"
 #include "uikit/ShortcutSheet.h"
+#include "uikit/gallery/GalleryParts.h"
 #include "uikit/gallery/Galleries.h"
 
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ TShortcutBar* moduleBar(const char* name, TShortcutOptions options, int height, 
     bar->setObjectName(name);
     bar->setOptions(options);
     TShortcutSheet* second = nullptr;
-    for (const char* caption : {"Ventas", "Stock", "Compras", "Contabilidad", "Tesorería"}) {
+    for (const char* caption : {"&Ventas", "&Stock", "&Compras", "C&ontabilidad", "&Tesorería"}) {
         auto* sheet = new TShortcutSheet(bar);
         sheet->setCaption(QString::fromUtf8(caption));
         sheet->setShortcutBar(bar);
@@ -29,16 +31,6 @@ TShortcutBar* moduleBar(const char* name, TShortcutOptions options, int height, 
     bar->setFixedSize(120, height);
     bar->setActiveSheet(second);
     return bar;
-}
-
-QWidget* captioned(const char* caption, QWidget* control)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->addWidget(new QLabel(QString::fromUtf8(caption)));
-    layout->addWidget(control);
-    layout->addStretch();
-    return box;
 }
 
 } // namespace

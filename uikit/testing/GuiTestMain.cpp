@@ -2,11 +2,9 @@
 // platform, with Fusion, a fixed palette and a fixed font, so that every pixel a test checks is the
 // same on every machine.
 
+#include "uikit/testing/FixedLook.h"
+
 #include <QApplication>
-#include <QFont>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +14,7 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QFont font("DejaVu Sans");
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    kv::uikit::test::useFixedLook();
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

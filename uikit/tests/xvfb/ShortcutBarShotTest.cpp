@@ -1,4 +1,5 @@
 #include "uikit/ShortcutBar.h"
+#include "uikit/ShortcutSheet.h"
 #include "uikit/gallery/Galleries.h"
 #include "uikit/tests/xvfb/Shots.h"
 
@@ -53,6 +54,34 @@ TEST(ShortcutBarGallery, TabLooksOnAnRgbFace)
     EXPECT_EQ(rgbText(image.pixel(right - 2, top + 3)), "126,126,126") << "pressed: light on the right";
     EXPECT_EQ(rgbText(image.pixel(right - 1, top + 3)), "152,152,152") << "pressed: highlight outside it";
     sendMouse(bar, QEvent::MouseButtonRelease, r.center(), Qt::NoButton);
+}
+
+// Flat tabs on the real display: the bar's one-pixel frame, button shadow on the left and top and
+// button highlight on the right and bottom, and the active sheet's black edges along its left and
+// top with the bar's colour inside them.
+TEST(ShortcutBarGallery, FlatFrameAndSheetEdges)
+{
+    const std::unique_ptr<QWidget> gallery(gallery::buildShortcutBarGallery());
+    auto* bar = gallery->findChild<TShortcutBar*>("flat");
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->ActiveSheet());
+    const QImage image = test::shootChild(*bar);
+    test::keepShot(image, "shortcut-bar-flat");
+    const std::string shadow = rgbText(bar->palette().color(QPalette::Dark).rgb());
+    const std::string highlight = rgbText(bar->palette().color(QPalette::Light).rgb());
+    ASSERT_NE(shadow, highlight);
+    const int right = image.width() - 1, bottom = image.height() - 1, middle = image.height() / 2;
+    EXPECT_EQ(rgbText(image.pixel(0, middle)), shadow) << "frame: left";
+    EXPECT_EQ(rgbText(image.pixel(image.width() / 2, 0)), shadow) << "frame: top";
+    EXPECT_EQ(rgbText(image.pixel(right, middle)), highlight) << "frame: right";
+    EXPECT_EQ(rgbText(image.pixel(image.width() / 2, bottom)), highlight) << "frame: bottom";
+    EXPECT_EQ(rgbText(image.pixel(right, 0)), highlight) << "frame: the top right corner is the highlight's";
+
+    const QRect page = bar->ActiveSheet()->geometry();
+    EXPECT_EQ(rgbText(image.pixel(page.left(), page.top() + 10)), "0,0,0") << "sheet: left edge";
+    EXPECT_EQ(rgbText(image.pixel(page.right(), page.top())), "0,0,0") << "sheet: top edge";
+    EXPECT_EQ(rgbText(image.pixel(page.right(), page.top() + 10)), shadow) << "sheet: no right edge";
+    EXPECT_EQ(rgbText(image.pixel(page.left() + 1, page.top() + 1)), shadow) << "sheet: the bar's colour inside";
 }
 
 } // namespace

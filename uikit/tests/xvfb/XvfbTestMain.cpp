@@ -2,14 +2,13 @@
 // xvfb-run), with Fusion, the style's standard palette and DejaVu Sans at 11 px as the offscreen
 // tests have, so the pixels they check are the same on every machine.
 
+#include "uikit/testing/FixedLook.h"
+
 #include <QApplication>
-#include <QFont>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -22,10 +21,6 @@ int main(int argc, char** argv)
     }
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    QFont font("DejaVu Sans");
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    kv::uikit::test::useFixedLook();
     return RUN_ALL_TESTS();
 }
