@@ -2,8 +2,9 @@
 // KOVEX_ROOT, and a first line in the diagnostic log; then, with the system-information service
 // running, reads the installation's folders and dictionary connection through it, loads its
 // administration dictionary into memory as the session server does and runs the sign-on's status
-// check on every company's database; last, runs the session server's objects in this process and
-// signs a demo user on and off through them (DemoSignOn.h). Says what it did.
+// check on every company's database and puts the demo's resource pictures into its system folder;
+// last, runs the session server's objects in this process and signs a demo user on and off through
+// them (DemoSignOn.h). Says what it did.
 
 #include "demo/DemoSignOn.h"
 #include "platform/app/TKvApplication.h"
@@ -74,6 +75,29 @@ int loadDictionary(const std::string& key)
     return 0;
 }
 
+// The suite's resource pictures (the about box's edition picture) in the installation's system
+// folder, in the folder "KvRes" where the launcher looks them up.
+bool copyResourcePictures(const std::string& systemFolder)
+{
+    namespace fs = std::filesystem;
+    if (systemFolder.empty()) {
+        fail("la instalación no tiene carpeta del sistema");
+        return false;
+    }
+    const fs::path target = fs::path(systemFolder) / "KvRes";
+    std::error_code error;
+    fs::create_directories(target, error);
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    if (!error)
+        fs::copy(KV_DEMO_PICTURES, target, options, error);
+    if (error) {
+        fail("no se pudieron copiar las imágenes a " + target.string() + ": " + error.message());
+        return false;
+    }
+    say("Imágenes del sistema", target.string());
+    return true;
+}
+
 // The installation as every program of the platform sees it: through the system-information
 // service. The connection string holds the dictionary's password, so only its masked form is shown.
 int showInstallation(const std::string& key)
@@ -93,6 +117,8 @@ int showInstallation(const std::string& key)
         say("Tipo de sistema", client->TipoSistema());
         say("Diccionario", server->DictionaryTypeDB() + " " + server->DictionaryName());
         say("Conexión al diccionario", kv::MaskConnectionString(connection));
+        if (!copyResourcePictures(client->SystemDir()))
+            return 1;
         return loadDictionary(key);
     } catch (const std::exception& e) {
         return fail(std::string("no se pudo leer la instalación ") + key + ": " + e.what());

@@ -61,6 +61,7 @@ for line in \
 done
 # Each session descriptor shows its first two characters only.
 check "descriptores enmascarados" grep -qE 'descriptor DEMO01/001 DEMOSRV .{2}\*{18} .{2}\*{18},' "$out"
+check "imagen del acerca de en la carpeta del sistema" [ -f "$KOVEX_ROOT/Kovex/DEMO01-001/Sistema/KvRes/SPLASH_0_CL_1.png" ]
 check "nombre del servidor en Services.Ini" has "$KOVEX_ROOT/ProgramData/Kovex/Services.Ini" "ComputerName=DEMOSRV"
 
 run wrong-password KOVEX_DEMO_PASSWORD=otra

@@ -219,4 +219,23 @@ bool RegistryKey::deleteValue(std::string_view name)
     return removed;
 }
 
+std::optional<std::string> RegistryKey::takeString(std::string_view name)
+{
+    const std::string wanted = valueName(name);
+    if (!writable_)
+        failSetData(wanted, "the key is open for reading only");
+    if (!valueExists(wanted))
+        return std::nullopt;   // nothing to take: no need to lock the hive
+    std::optional<std::string> taken;
+    hive::update(hive_, [&](hive::HiveDocument& doc) {
+        hive::Key* key = doc.find(namesOf(path_));
+        const hive::Value* value = key ? key->value(wanted) : nullptr;
+        if (!value || (value->kind != RegistryValueKind::String && value->kind != RegistryValueKind::ExpandString))
+            return false;
+        taken = value->text;
+        return key->removeValue(wanted);
+    });
+    return taken;
+}
+
 } // namespace kv

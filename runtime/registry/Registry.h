@@ -53,6 +53,9 @@ public:
     void writeInteger(std::string_view name, std::uint32_t value);
     void writeBinary(std::string_view name, const std::vector<std::uint8_t>& value);
     bool deleteValue(std::string_view name);
+    // Reads a text value and deletes it in the same locked step, so that of several processes
+    // taking the same value only one gets it. Nothing when it is absent or not text.
+    std::optional<std::string> takeString(std::string_view name);
 
 private:
     RegistryKey(Hive hive, std::string path, bool writable);

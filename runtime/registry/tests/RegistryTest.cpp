@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
@@ -185,6 +186,36 @@ TEST_F(Registry, DeleteKeyIsRecursiveAndDeleteValueSaysWhetherItDeleted)
     // A key deleted behind an open handle refuses writes instead of silently coming back.
     EXPECT_THROW(install.writeString("b", "2"), ERegistryException);
     EXPECT_FALSE(RegistryKey::keyExists(Hive::LocalMachine, kInstall));
+}
+
+// Taking a value hands it to one taker only, even when several race for it; the key's other
+// values stay, and what is not text is not taken.
+TEST_F(Registry, TakingAValueGivesItToOneTakerOnly)
+{
+    RegistryKey notes = create("Software\\Notes", Hive::CurrentUser);
+    notes.writeString("7", "file:///tmp/a.txt");
+    notes.writeString("8", "keep");
+    notes.writeInteger("9", 9);
+
+    std::atomic<int> takers = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            auto key = RegistryKey::open(Hive::CurrentUser, "Software\\Notes", Mode::ReadWrite);
+            if (key && key->takeString("7") == std::optional<std::string>("file:///tmp/a.txt"))
+                ++takers;
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(takers, 1);
+    EXPECT_FALSE(notes.valueExists("7"));
+    EXPECT_EQ(notes.takeString("7"), std::nullopt);
+    EXPECT_EQ(notes.takeString("9"), std::nullopt);
+    EXPECT_EQ(notes.readInteger("9"), 9u);
+    EXPECT_EQ(notes.readString("8"), "keep");
+    EXPECT_THROW(RegistryKey::open(Hive::CurrentUser, "Software\\Notes", Mode::Read)->takeString("8"),
+                 ERegistryException);
 }
 
 TEST_F(Registry, SubkeysAreListedInOrderIgnoringCase)

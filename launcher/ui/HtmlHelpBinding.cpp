@@ -1,0 +1,35 @@
+#include "launcher/ui/HtmlHelpBinding.h"
+
+#include "platform/app/HtmlHelp.h"
+#include "runtime/os/Os.h"
+
+#include <QWidget>
+
+namespace kv::launcher {
+
+bool HtmlHelpAvailable()
+{
+    const auto viewer = os::environmentVariable("KOVEX_HELP_VIEWER");
+    return viewer && !viewer->empty();
+}
+
+std::intptr_t CallHtmlHelp(QWidget* window, const std::string& file, std::uint32_t command, std::uintptr_t data)
+{
+    if (!HtmlHelpAvailable())
+        return 0;
+    std::int32_t context = 0;   // the viewer opens the file at its start
+    switch (command) {
+    case HH_DISPLAY_TOPIC:
+    case HH_DISPLAY_TOC:
+        break;
+    case HH_HELP_CONTEXT:
+        context = static_cast<std::int32_t>(data);
+        break;
+    default:
+        return 0;
+    }
+    const std::intptr_t owner = window ? static_cast<std::intptr_t>(window->window()->winId()) : 0;
+    return ShowHtmlHelp(file, context, owner) ? 1 : 0;
+}
+
+} // namespace kv::launcher

@@ -1,0 +1,157 @@
+#include "launcher/ui/TfrmCompanySelect.h"
+#include "launcher/ui/DialogButtons.h"
+
+#include "runtime/text/Text.h"
+#include "runtime/variant/Variant.h"
+#include "uikit/ImageList.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace kv::launcher {
+
+namespace {
+
+struct CompanyRow {
+    std::string name;
+    Variant number;
+};
+
+// Both shapes the platform hands out: a two-dimensional array (row, column) and an array of rows.
+std::vector<CompanyRow> companyRows(const Variant& rows)
+{
+    std::vector<CompanyRow> result;
+    const Variant& array = rows.deref();
+    if (!array.isArray())
+        return result;
+    const int dims = VarArrayDimCount(array);
+    for (std::int32_t i = VarArrayLowBound(array, 1); i <= VarArrayHighBound(array, 1); ++i) {
+        if (dims == 2) {
+            const std::int32_t column = VarArrayLowBound(array, 2);
+            result.push_back({VarToStr(VarArrayGet(array, {i, column})), VarArrayGet(array, {i, column + 1})});
+        } else if (const Variant row = VarArrayGet(array, {i}); row.isArray() && VarArrayDimCount(row) == 1) {
+            const std::int32_t low = VarArrayLowBound(row, 1);
+            if (VarArrayHighBound(row, 1) >= low + 1)
+                result.push_back({VarToStr(VarArrayGet(row, {low})), VarArrayGet(row, {low + 1})});
+        }
+    }
+    return result;
+}
+
+bool sameCompany(const Variant& number, const Variant& current)
+{
+    try {
+        return VarSameValue(number, current);
+    } catch (const std::exception&) {
+        return false;   // values that cannot be compared are different companies
+    }
+}
+
+QIcon companyIcon(const uikit::TImageList* images, bool ghosted)
+{
+    if (!images || TfrmCompanySelect::CompanyImageIndex >= images->Count())
+        return {};
+    QPixmap picture(images->Width(), images->Height());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    images->Draw(painter, 0, 0, TfrmCompanySelect::CompanyImageIndex, !ghosted);
+    painter.end();
+    return QIcon(picture);
+}
+
+} // namespace
+
+TfrmCompanySelect::TfrmCompanySelect(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCompanySelect"));
+    setWindowTitle(QStringLiteral("Seleccione la empresa"));
+    // The system menu only: no help or minimise buttons.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    lvSelect = new QTreeWidget(this);
+    lvSelect->setObjectName(QStringLiteral("lvSelect"));
+    lvSelect->setColumnCount(1);
+    lvSelect->setHeaderLabels({QStringLiteral("Nombre")});
+    lvSelect->setRootIsDecorated(false);
+    lvSelect->setItemsExpandable(false);
+    lvSelect->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvSelect->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvSelect->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvSelect->setSortingEnabled(false);
+    lvSelect->header()->setSectionsClickable(false);
+    lvSelect->header()->setStretchLastSection(true);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    QHBoxLayout* buttons = OkCancelRow(this, btnOk, btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvSelect, 1);
+    layout->addWidget(separator);
+    layout->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lvSelect, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!lvSelect->selectedItems().isEmpty())
+            accept();
+    });
+
+    setMinimumSize(175, 103);
+    resize(228, 296);
+    if (const QScreen* screen = this->screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+void TfrmCompanySelect::fill(const Variant& rows, const uikit::TImageList* images, const Variant& currentCompanyId)
+{
+    lvSelect->clear();
+    std::vector<CompanyRow> companies = companyRows(rows);
+    std::ranges::stable_sort(companies, [](const CompanyRow& a, const CompanyRow& b) {
+        return text::compareIgnoreCase(a.name, b.name) < 0;
+    });
+    const QIcon icon = companyIcon(images, false);
+    for (const CompanyRow& company : companies) {
+        auto* item = new QTreeWidgetItem(lvSelect, {QString::fromStdString(company.name)});
+        item->setData(0, Qt::UserRole, QString::fromStdString(VarToStr(company.number)));
+        const bool current = sameCompany(company.number, currentCompanyId);
+        item->setData(0, CutRole, current);
+        item->setIcon(0, current ? companyIcon(images, true) : icon);
+        if (current) {
+            item->setSelected(true);
+            lvSelect->setCurrentItem(item);
+        }
+    }
+}
+
+bool TfrmCompanySelect::SelectCompany(const Variant& rows, const uikit::TImageList* images,
+                                      const Variant& currentCompanyId, std::int32_t& number)
+{
+    fill(rows, images, currentCompanyId);
+    if (exec() != QDialog::Accepted)
+        return false;
+    const QList<QTreeWidgetItem*> selected = lvSelect->selectedItems();
+    if (selected.isEmpty())
+        return false;
+    bool isNumber = false;
+    const int chosen = selected.front()->data(0, Qt::UserRole).toString().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    number = chosen;
+    return true;
+}
+
+} // namespace kv::launcher
