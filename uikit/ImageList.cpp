@@ -54,4 +54,10 @@ void TImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) 
     painter.drawPixmap(x, y, QApplication::style()->generatedIconPixmap(QIcon::Disabled, image, &option));
 }
 
+QIcon TImageList::Icon(int index) const
+{
+    if (index < 0 || index >= Count()) return {};
+    return QIcon(images_[static_cast<std::size_t>(index)]);
+}
+
 } // namespace kv::uikit

@@ -2,6 +2,7 @@
 // A strip of same-sized images picked by index, shared by the controls that show icons. Controls
 // that use one keep a QPointer to it and lay themselves out again when it says it changed.
 
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 
@@ -28,6 +29,8 @@ public:
     // Draws image `index` with its top-left corner at (x, y); an index outside the list draws
     // nothing. A disabled image is drawn greyed, as the style greys disabled icons.
     void Draw(QPainter& painter, int x, int y, int index, bool enabled = true) const;
+    // Image `index` as an icon for menus, lists and buttons; an empty icon outside the list.
+    QIcon Icon(int index) const;
 
 signals:
     void changed();

@@ -1,4 +1,5 @@
 #include "launcher/ui/TfrmCompanySelect.h"
+#include "launcher/ui/CompanyRows.h"
 #include "launcher/ui/DialogButtons.h"
 
 #include "runtime/text/Text.h"
@@ -22,32 +23,6 @@
 namespace kv::launcher {
 
 namespace {
-
-struct CompanyRow {
-    std::string name;
-    Variant number;
-};
-
-// Both shapes the platform hands out: a two-dimensional array (row, column) and an array of rows.
-std::vector<CompanyRow> companyRows(const Variant& rows)
-{
-    std::vector<CompanyRow> result;
-    const Variant& array = rows.deref();
-    if (!array.isArray())
-        return result;
-    const int dims = VarArrayDimCount(array);
-    for (std::int32_t i = VarArrayLowBound(array, 1); i <= VarArrayHighBound(array, 1); ++i) {
-        if (dims == 2) {
-            const std::int32_t column = VarArrayLowBound(array, 2);
-            result.push_back({VarToStr(VarArrayGet(array, {i, column})), VarArrayGet(array, {i, column + 1})});
-        } else if (const Variant row = VarArrayGet(array, {i}); row.isArray() && VarArrayDimCount(row) == 1) {
-            const std::int32_t low = VarArrayLowBound(row, 1);
-            if (VarArrayHighBound(row, 1) >= low + 1)
-                result.push_back({VarToStr(VarArrayGet(row, {low})), VarArrayGet(row, {low + 1})});
-        }
-    }
-    return result;
-}
 
 bool sameCompany(const Variant& number, const Variant& current)
 {
@@ -119,7 +94,7 @@ TfrmCompanySelect::TfrmCompanySelect(QWidget* parent) : QDialog(parent)
 void TfrmCompanySelect::fill(const Variant& rows, const uikit::TImageList* images, const Variant& currentCompanyId)
 {
     lvSelect->clear();
-    std::vector<CompanyRow> companies = companyRows(rows);
+    std::vector<CompanyRow> companies = CompanyRows(rows);
     std::ranges::stable_sort(companies, [](const CompanyRow& a, const CompanyRow& b) {
         return text::compareIgnoreCase(a.name, b.name) < 0;
     });

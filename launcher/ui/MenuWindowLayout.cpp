@@ -1,0 +1,177 @@
+// The main window's arrangement: the user's saved one, the built-in one, and the panel lock.
+
+#include "launcher/ui/TfrmMenuKovex.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QStyle>
+
+#include <algorithm>
+#include <QToolBar>
+
+namespace kv::launcher {
+
+namespace {
+
+// Bumped when the docks change, so that an older saved arrangement falls back to the built-in one.
+constexpr int DockLayoutVersion = 1;
+
+MenuWindowState StateOf(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMaximized) return MenuWindowState::Maximized;
+    if (states & Qt::WindowMinimized) return MenuWindowState::Minimized;
+    return MenuWindowState::Normal;
+}
+
+} // namespace
+
+std::optional<MenuSettings> TfrmMenuKovex::Settings()
+{
+    try {
+        return MenuSettings(adapter_->GetWorkingDir(), adapter_->GetUser()->UserName());
+    } catch (const std::exception& error) {
+        settingsError_ = error.what();
+        return std::nullopt;
+    }
+}
+
+MenuWindowSettings TfrmMenuKovex::CurrentValues() const
+{
+    MenuWindowSettings values;
+    const QRect normal = isVisible() ? normalGeometry() : geometry();
+    values.left = normal.x();
+    values.top = normal.y();
+    values.width = normal.width();
+    values.height = normal.height();
+    values.state = StateOf(windowState());
+    values.lockedPanels = actLockPanels->isChecked();
+    values.showTitlePanel = actVerPanelTitulo->isChecked();
+    values.fontSize = fontSize_;
+    values.moduleOrder = modules_ ? modules_->ModuleOrder() : moduleOrder_;
+    return values;
+}
+
+void TfrmMenuKovex::ApplyValues(const MenuWindowSettings& values)
+{
+    if (values.state == MenuWindowState::Maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setWindowState(values.state == MenuWindowState::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
+        setGeometry(values.left, values.top, values.width, values.height);
+    }
+    actLockPanels->setChecked(values.lockedPanels);
+    actVerPanelTitulo->setChecked(values.showTitlePanel);
+    fontSize_ = values.fontSize;
+    if (modules_) modules_->ApplyFontSize(fontSize_);
+}
+
+void TfrmMenuKovex::LoadWindowLayout()
+{
+    const auto settings = Settings();
+    if (!settings) {
+        // No file may be touched for this user: the window keeps the built-in arrangement.
+        qWarning("%s", settingsError_.c_str());
+        LoadBuiltInLayout();
+        ApplyPanelLock();
+        return;
+    }
+    const bool talvo = adapter_->IsTalvoPlatform();
+    try {
+        if (!settings->FirstRunDone()) {
+            settings->ResetForFirstRun();
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+        if (!settings->BarsResetDone()) settings->ResetBarLayout();
+        ApplyValues(settings->Read(CurrentValues(), ScreenWidth(), talvo));
+    } catch (const std::exception& error) {
+        settingsError_ = error.what();
+    }
+    if (!HasSwitch("NoRestore") && !RestoreSavedLayout(*settings)) LoadBuiltInLayout();
+    ApplyPanelLock();
+    dpTitulo_->setVisible(actVerPanelTitulo->isChecked());
+}
+
+// False when the docks' arrangement could not be restored (the caller loads the built-in one).
+bool TfrmMenuKovex::RestoreSavedLayout(const MenuSettings& settings)
+{
+    const auto state = MenuSettings::ReadLayout(settings.DockLayoutFile());
+    if (!state || !restoreState(*state, DockLayoutVersion)) return false;
+    for (const auto& bar : MenuSettings::ReadBarLayout(settings.BarLayoutFile())) {
+        auto* toolBar = findChild<QToolBar*>(QString::fromStdString(bar.name), Qt::FindDirectChildrenOnly);
+        const auto area = Qt::ToolBarArea(bar.area);
+        if (!toolBar || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea && area != Qt::LeftToolBarArea &&
+                         area != Qt::RightToolBarArea))
+            continue;
+        addToolBar(area, toolBar);
+        toolBar->setVisible(bar.visible);
+    }
+    return true;
+}
+
+void TfrmMenuKovex::SaveWindowLayout()
+{
+    const auto settings = Settings();
+    if (!settings) throw EMenuSettings(settingsError_);
+    settings->Write(CurrentValues(), adapter_->IsTalvoPlatform());
+    MenuSettings::WriteLayout(settings->DockLayoutFile(), saveState(DockLayoutVersion));
+    std::vector<MenuSettings::BarPlacement> bars;
+    for (auto* bar : {barMenu_, barSistema_})
+        bars.push_back({bar->objectName().toStdString(), int(toolBarArea(bar)), !bar->isHidden()});
+    MenuSettings::WriteBarLayout(settings->BarLayoutFile(), bars);
+}
+
+void TfrmMenuKovex::LoadBuiltInLayout()
+{
+    auto place = [this](const char* name, Qt::DockWidgetArea area) {
+        QDockWidget* dock = Dock(name);
+        dock->setFloating(false);
+        addDockWidget(area, dock);
+        dock->show();
+        return dock;
+    };
+    auto* modulos = place("dpModulos", Qt::LeftDockWidgetArea);
+    auto* procesos = place("dpProcesos", Qt::LeftDockWidgetArea);
+    splitDockWidget(modulos, procesos, Qt::Horizontal);
+    auto* favoritos = place("dpFavoritos", Qt::RightDockWidgetArea);
+    auto* indicadores = place("dpMisIndicadores", Qt::RightDockWidgetArea);
+    splitDockWidget(favoritos, indicadores, Qt::Horizontal);
+    auto* navegador = place("dpNavegador", Qt::BottomDockWidgetArea);
+    place("dpBuscar", Qt::RightDockWidgetArea)->hide();
+    if (SingleModuleMode()) modulos->hide();
+    dpTitulo_->hide();
+    // The sizes apply to the arrangement just made, not to the one the layout last computed.
+    layout()->activate();
+    // With no central widget the docks share the whole window, and sizes that don't add up to it are
+    // scaled; "Procesos" in the middle takes what the others leave (at least its own 327 pixels).
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int across = indicadores->geometry().right() - modulos->geometry().left() + 1 - 3 * separator;
+    const int down = navegador->geometry().bottom() - modulos->geometry().top() + 1 - separator;
+    resizeDocks({modulos, procesos, favoritos, indicadores}, {254, std::max(327, across - 254 - 174 - 206), 174, 206},
+                Qt::Horizontal);
+    resizeDocks({modulos, navegador}, {std::max(1, down - 140), 140}, Qt::Vertical);
+    // The browser action (the "Navegador" panel's) goes on with a screen wider than 800 pixels.
+    navegador->setVisible(ScreenWidth() > 800);
+}
+
+void TfrmMenuKovex::ApplyPanelLock()
+{
+    const bool locked = actLockPanels->isChecked();
+    for (auto& [name, panel] : panels_) {
+        panel.dock->setFeatures(locked ? QDockWidget::NoDockWidgetFeatures
+                                       : QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                                             QDockWidget::DockWidgetClosable);
+        // Locked panels show no caption of their own; the gradient strip still names them.
+        if (locked && !panel.dock->titleBarWidget()) panel.dock->setTitleBarWidget(new QWidget(panel.dock));
+        if (!locked && panel.dock->titleBarWidget()) {
+            delete panel.dock->titleBarWidget();
+            panel.dock->setTitleBarWidget(nullptr);
+        }
+    }
+    for (auto* bar : {barMenu_, barSistema_}) {
+        bar->setMovable(!locked);
+        bar->setFloatable(!locked);
+    }
+}
+
+} // namespace kv::launcher

@@ -1,0 +1,303 @@
+#include "launcher/ui/TfrmMenuKovex.h"
+
+#include "launcher/core/TLogueoDesktop.h"
+#include "launcher/ui/ResourcePictures.h"
+#include "platform/files/FileVersion.h"
+#include "platform/result/TVarResult.h"
+#include "runtime/delphi/Delphi.h"
+#include "runtime/os/Os.h"
+#include "uikit/GradientPanel.h"
+#include "uikit/LookAndFeel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <charconv>
+#include <filesystem>
+
+namespace kv::launcher {
+
+namespace {
+
+constexpr const char* CloseQuestion = "¿Está seguro de que desea cerrar la sesión de %s?";
+constexpr std::int32_t MB_YESNO_QUESTION = 36;
+constexpr std::int32_t IDYES = 6;
+constexpr std::int32_t MB_HELP = 0x4000;
+// The error codes of a lost connection to the log-on server: reconnect before showing them.
+constexpr std::int32_t LostConnectionCodes[] = {1014, 164};
+constexpr int TitleLogoHeight = 40;
+
+// Parameter 6 is a module number only when it is a whole decimal integer; a "(password)" there is
+// no module.
+std::optional<std::int32_t> ModuleNumberOf(const std::string& text)
+{
+    std::int32_t number = 0;
+    const char* last = text.data() + text.size();
+    if (text.empty() || std::from_chars(text.data(), last, number).ptr != last) return std::nullopt;
+    return number;
+}
+
+std::vector<std::string> ProcessParameters()
+{
+    std::vector<std::string> parameters;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype index = 1; index < arguments.size(); ++index) parameters.push_back(arguments[index].toStdString());
+    return parameters;
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)),
+      looks_(EditionLooksFor("", ""))
+{
+    setObjectName("frmMenuKovex");
+    parameters_ = options_.parameters ? *options_.parameters : ProcessParameters();
+    CreateActions();
+    CreateBars();
+    CreateDocks();
+    CreateStatusBar();
+    TimerBuscar = new QTimer(this);
+    TimerBuscar->setObjectName("TimerBuscar");
+    TimerBuscar->setInterval(500);
+    TimerPing = new QTimer(this);
+    TimerPing->setObjectName("TimerPing");
+    TimerPing->setInterval(30000);
+
+    adapter_ = options_.adapterFactory();
+    if (adapter_->IsTalvoPlatform()) {
+        moduleBase_ = 10000;
+        std::error_code ignored;   // a folder that can't be made shows when the settings are written
+        std::filesystem::create_directories(adapter_->GetWorkingDir(), ignored);
+    }
+    if (options_.modulesFactory) {
+        modules_ = options_.modulesFactory(*this, *adapter_);
+        adapter_->SetMenuTreeFactory(modules_->TreeFactory());
+    }
+    if (!Parameter(6).empty()) singleModule_ = ModuleNumberOf(Parameter(6));
+    if (singleModule_) {
+        Dock("dpModulos")->hide();
+        menuIr_->menuAction()->setVisible(false);
+    }
+    TimerBuscar->stop();
+}
+
+TfrmMenuKovex::~TfrmMenuKovex()
+{
+    try {
+        if (!adapter_->IsSignOnEnded()) {
+            if (modules_) modules_->SaveLastPositions();
+            Dock("dpProcesos")->setWindowTitle({});
+            SaveWindowLayout();
+            ReleaseAdapter();
+        }
+    } catch (...) {
+        // A failure skips the remaining steps; nothing may leave a destructor.
+    }
+    modules_.reset();
+}
+
+void TfrmMenuKovex::ReleaseAdapter()
+{
+    adapter_.reset();
+}
+
+std::string TfrmMenuKovex::Parameter(std::size_t number) const
+{
+    return number >= 1 && number <= parameters_.size() ? parameters_[number - 1] : std::string();
+}
+
+bool TfrmMenuKovex::HasSwitch(std::string_view name) const
+{
+    for (std::string parameter : parameters_) {
+        if (!parameter.empty() && (parameter[0] == '-' || parameter[0] == '/')) parameter.erase(0, 1);
+        if (QString::fromStdString(parameter).compare(Text(std::string(name)), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int TfrmMenuKovex::ScreenWidth() const
+{
+    if (options_.screenWidth) return options_.screenWidth();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+std::int32_t TfrmMenuKovex::CurrentModule() const
+{
+    return modules_ ? modules_->CurrentModule() : currentModule_;
+}
+
+QDockWidget* TfrmMenuKovex::Dock(const QString& objectName) const
+{
+    const auto found = panels_.find(objectName);
+    return found == panels_.end() ? nullptr : found->second.dock;
+}
+
+QWidget* TfrmMenuKovex::PanelBody(const QString& objectName) const
+{
+    const auto found = panels_.find(objectName);
+    return found == panels_.end() ? nullptr : found->second.body;
+}
+
+void TfrmMenuKovex::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    try {
+        FormShow();
+    } catch (...) {
+        // Showing goes on with whatever was done: the window stays usable.
+    }
+}
+
+void TfrmMenuKovex::FormShow()
+{
+    systemDir_ = adapter_->GetSystemDir();
+    if (auto settings = Settings()) moduleOrder_ = settings->ReadModuleOrder(adapter_->IsTalvoPlatform());
+    actCambiarPassword->setEnabled(adapter_->GetUser()->PlatformAccount());
+    currentModule_ = -1;
+    if (modules_) {
+        if (singleModule_) modules_->ShowSingleModule(*singleModule_);
+        else modules_->BuildModuleList();
+    }
+    UpdateStatusBar();
+    try {
+        SetupPanels();
+    } catch (...) {
+        LoadBuiltInLayout();
+        SetupPanels();
+    }
+    try {
+        adapter_->DeleteObsoleteFiles(GetFileVersionText(os::executablePath().string()));
+    } catch (...) {
+        // Old files stay for the next start.
+    }
+    if (options_.freeSplash) options_.freeSplash();
+    if (modules_) modules_->FocusCurrentTree();
+    ApplyColours();
+    actMenu->setChecked(true);
+    styleController_.setKind(uikit::ReadClientStyle(adapter_->GetWorkingDir(), adapter_->GetUser()->UserName()));
+    uikit::ApplyLookAndFeel(styleController_, this);
+    actMarvik->setEnabled(true);
+    actMarvik->setVisible(true);
+    TimerPing->start();
+}
+
+void TfrmMenuKovex::SetupPanels()
+{
+    panelsReady_ = true;
+    resultGridWidth_ = Dock("dpBuscar")->width();
+    ApplyLogosAndTitle();
+}
+
+void TfrmMenuKovex::UpdateStatusBar()
+{
+    const auto company = adapter_->GetCompany();
+    const std::string companyName = company ? company->CompanyName() : std::string();
+    statusPanels_[0]->setText(QStringLiteral("Usuario: ") + Text(adapter_->GetUser()->UserName()));
+    statusPanels_[1]->setText(QStringLiteral("Empresa: ") + Text(companyName));
+    statusPanels_[1]->setToolTip(company ? Text(company->CompanyHint()) : QString());
+    statusPanels_[3]->setText(QStringLiteral("Versión: ") +
+                              Text(GetFileVersionText(os::executablePath().string())));
+    lblTitulo_->setText(QStringLiteral("   ") + Text(companyName));
+}
+
+void TfrmMenuKovex::ApplyLogosAndTitle()
+{
+    lblTitulo_->hide();
+    for (auto& [logo, image] : logos_) image->hide();
+    const auto session = adapter_->GetSession();
+    looks_ = session ? EditionLooksFor(session->SystemKind(), session->CountryCode()) : EditionLooksFor("", "");
+    static const std::map<EditionLogo, QString> pictures = {{EditionLogo::Cavel, ":/splash/cavel.png"},
+                                                            {EditionLogo::Talvo, ":/splash/talvo.png"},
+                                                            {EditionLogo::Brumo, ":/splash/brumo.png"}};
+    QLabel* image = logos_[looks_.logo];
+    image->setPixmap(QPixmap(pictures.at(looks_.logo)).scaledToHeight(TitleLogoHeight, Qt::SmoothTransformation));
+    image->show();
+    if (looks_.ownIcon) {
+        QLabel icon;
+        LoadResourcePicture(icon, systemDir_, "ZIMNU26");
+        if (!icon.pixmap().isNull()) setWindowIcon(icon.pixmap());
+    }
+    actAbout->setText(Text(looks_.aboutCaption));
+    actAbout->setToolTip(Text(looks_.aboutCaption));
+    actBrumoEnLaWeb->setText(Text(looks_.webCaption));
+    actBrumoEnLaWeb->setToolTip(Text(looks_.webCaption));
+    actMenu->setData(looks_.mainMenuImage);
+    lblTitulo_->show();
+    setWindowTitle(Text(looks_.title));
+    actMenu->setText(Text(looks_.title + " (F6)"));
+}
+
+void TfrmMenuKovex::ApplyColours()
+{
+    colours_.Refresh(palette());
+    auto paint = [this](uikit::TGradientPanel* strip, QLabel* caption) {
+        strip->setColor(uikit::VclColor::fromQColor(colours_.Office11NavPaneHeaderColor1));
+        strip->setColor1(uikit::VclColor::fromQColor(colours_.Office11NavPaneHeaderColor1));
+        strip->setColor2(uikit::VclColor::fromQColor(colours_.Office11NavPaneHeaderColor2));
+        QPalette text = caption->palette();
+        text.setColor(QPalette::WindowText, colours_.Office11NavPaneHeaderFontColor);
+        caption->setPalette(text);
+        strip->update();
+    };
+    paint(pnlTitulo_, lblTitulo_);
+    for (auto& [name, panel] : panels_) paint(panel.strip, panel.caption);
+}
+
+bool TfrmMenuKovex::AskToClose()
+{
+    if (adapter_->IsSignOnEnded()) return true;
+    try {
+        const std::string text = Format(CloseQuestion, {looks_.title});
+        return adapter_->ShowMessage(static_cast<std::int32_t>(winId()), text, looks_.title, MB_YESNO_QUESTION) ==
+               IDYES;
+    } catch (...) {
+        return true;   // a box that can't be shown must not keep the session open
+    }
+}
+
+void TfrmMenuKovex::keyPressEvent(QKeyEvent* event)
+{
+    // Keys no control of the window took reach here: Escape closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+    else QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMenuKovex::closeEvent(QCloseEvent* event)
+{
+    if (AskToClose()) event->accept();
+    else event->ignore();
+}
+
+void TfrmMenuKovex::ShowResultError(const TVarResult& result)
+{
+    const std::int32_t flags = result.ErrorType + (result.HelpContext != 0 ? MB_HELP : 0) + result.Buttons;
+    const auto owner = static_cast<std::int32_t>(winId());
+    try {
+        for (const std::int32_t code : LostConnectionCodes)
+            if (result.ErrorCode == code) adapter_->Reconnect();
+        adapter_->ShowMessage(owner, result.Message, result.Title, flags);
+    } catch (...) {
+        try {
+            desktop().systemMessageBox(owner, result.Message, result.Title, flags);
+        } catch (...) {
+            // Nowhere left to show it.
+        }
+    }
+}
+
+} // namespace kv::launcher

@@ -1,0 +1,173 @@
+#pragma once
+// The launcher's main window: a menu bar, the main menu and system tool bars, the title panel and
+// six docks ("Módulos", "Procesos", "Favoritos", "Navegador", "Mis Indicadores" and the hidden
+// "Buscar..."), each under a gradient title strip, and a status bar. It holds the platform adapter
+// for its whole life (releasing it logs off), keeps its arrangement per user (MenuSettings.h) and
+// asks before closing the session.
+//
+// The docks' contents plug in later: each dock has an empty body (PanelBody) under its strip; the
+// modules and menus come from an IMainWindowModules made by the factory of the options.
+
+#include "launcher/core/MenuPlatformAdapter.h"
+#include "launcher/ui/EditionLooks.h"
+#include "launcher/ui/MainWindowModules.h"
+#include "launcher/ui/MenuSettings.h"
+#include "uikit/EditStyleController.h"
+#include "uikit/Office11Colors.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace kv {
+class TVarResult;
+}
+namespace kv::uikit {
+class TGradientPanel;
+}
+
+namespace kv::launcher {
+
+struct MenuWindowOptions {
+    // Makes the adapter the window holds (the product: CreateMenuPlatformAdapter).
+    std::function<std::shared_ptr<IMenuPlatformAdapter>()> adapterFactory;
+    // Optional: the modules and menus.
+    MainWindowModulesFactory modulesFactory;
+    // The launcher's parameters, parameter 1 first; without them the process's own.
+    std::optional<std::vector<std::string>> parameters;
+    // The screen's width in pixels; without it the primary screen's.
+    std::function<int()> screenWidth;
+    // Frees the splash form; called when the window is first shown.
+    std::function<void()> freeSplash;
+};
+
+class TfrmMenuKovex : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMenuKovex(MenuWindowOptions options, QWidget* parent = nullptr);
+    ~TfrmMenuKovex() override;
+
+    // Called once after a good sign-on, before the event loop: the user's arrangement, or the
+    // built-in one on a first run, with the switch "NoRestore" or when the saved one can't be used.
+    void LoadWindowLayout();
+    // Writes [Menu] and both layout files. Raises what the files raise.
+    void SaveWindowLayout();
+    // The built-in arrangement of the docks.
+    void LoadBuiltInLayout();
+
+    // Shows an error result: a reconnect first for the lost-connection codes; the adapter's box
+    // with the result's type, help button and buttons; the system's box when that fails.
+    virtual void ShowResultError(const TVarResult& result);
+
+    IMenuPlatformAdapter& Adapter() { return *adapter_; }
+    // The application title of the edition ("BRUMO" until the window is first shown).
+    const std::string& ApplicationTitle() const { return looks_.title; }
+    // The working folder's settings of the user, or nothing (SettingsError says why).
+    std::optional<MenuSettings> Settings();
+    const std::string& SettingsError() const { return settingsError_; }
+
+    bool SingleModuleMode() const { return singleModule_.has_value(); }
+    std::int32_t ModuleBase() const { return moduleBase_; }
+    std::int32_t CurrentModule() const;
+    const std::vector<std::int32_t>& ModuleOrder() const { return moduleOrder_; }
+    int FontSize() const { return fontSize_; }
+    bool PanelsReady() const { return panelsReady_; }
+
+    // The dock of a panel by its object name (dpModulos, dpProcesos, dpFavoritos, dpNavegador,
+    // dpMisIndicadores, dpBuscar) and the empty body under its strip, where its content goes.
+    QDockWidget* Dock(const QString& objectName) const;
+    QWidget* PanelBody(const QString& objectName) const;
+    QMenu* GoMenu() const { return menuIr_; }
+
+    // The actions this window's life needs now.
+    QAction* actLockPanels;
+    QAction* actVerPanelTitulo;
+    QAction* actMenu;
+    QAction* actAbout;
+    QAction* actBrumoEnLaWeb;
+    QAction* actCambiarPassword;
+    QAction* actMarvik;
+
+    QTimer* TimerBuscar;
+    QTimer* TimerPing;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Panel {
+        QDockWidget* dock;
+        uikit::TGradientPanel* strip;
+        QLabel* caption;
+        QWidget* body;
+    };
+
+    void CreateActions();
+    void CreateBars();
+    void CreateTitlePanel();
+    void CreateDocks();
+    Panel& AddPanel(const QString& objectName, const QString& caption, Qt::DockWidgetArea area);
+    void CreateStatusBar();
+
+    void FormShow();
+    void SetupPanels();
+    void UpdateStatusBar();
+    void ApplyLogosAndTitle();
+    void ApplyColours();
+    void ApplyPanelLock();
+    void ApplyValues(const MenuWindowSettings& values);
+    MenuWindowSettings CurrentValues() const;
+    bool RestoreSavedLayout(const MenuSettings& settings);
+    bool AskToClose();
+    void ReleaseAdapter();
+
+    bool HasSwitch(std::string_view name) const;
+    std::string Parameter(std::size_t number) const;
+    int ScreenWidth() const;
+
+    MenuWindowOptions options_;
+    std::shared_ptr<IMenuPlatformAdapter> adapter_;
+    std::unique_ptr<IMainWindowModules> modules_;
+    std::vector<std::string> parameters_;
+    std::optional<std::int32_t> singleModule_;
+    std::int32_t currentModule_ = -1;
+    bool panelsReady_ = false;
+    int resultGridWidth_ = 0;
+    bool searchMode_ = false;
+    std::vector<std::int32_t> moduleOrder_;
+    uikit::TdxOffice11Colors colours_;
+    uikit::EditStyleController styleController_;
+    std::int32_t moduleBase_ = 0;
+    int fontSize_ = 8;
+    bool shown_ = false;
+    EditionLooks looks_;
+    std::string systemDir_;
+    std::string settingsError_;
+
+    std::map<QString, Panel> panels_;
+    uikit::TGradientPanel* pnlTitulo_ = nullptr;
+    QDockWidget* dpTitulo_ = nullptr;
+    QLabel* lblTitulo_ = nullptr;
+    std::map<EditionLogo, QLabel*> logos_;
+    QMenu* menuIr_ = nullptr;
+    QToolBar* barMenu_ = nullptr;
+    QToolBar* barSistema_ = nullptr;
+    std::vector<QLabel*> statusPanels_;
+};
+
+} // namespace kv::launcher

@@ -1,0 +1,346 @@
+// The main window's life: creation, first showing, the user's arrangement, closing and the error
+// box, over a fake platform adapter and a fresh working folder.
+
+#include "MainWindowTestSupport.h"
+
+#include "platform/result/TVarResult.h"
+#include "runtime/ini/IniFile.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QApplication>
+#include <QTest>
+
+#include "uikit/GradientPanel.h"
+#include "uikit/Office11Colors.h"
+
+#include <cstdlib>
+
+namespace kv::launcher::testing {
+namespace {
+
+const char* const DockNames[] = {"dpModulos", "dpProcesos", "dpFavoritos", "dpNavegador", "dpMisIndicadores",
+                                 "dpBuscar"};
+
+bool Shown(QWidget* widget) { return !widget->isHidden(); }
+
+TEST_F(MainWindowTest, CreationMakesTheDocksBarsAndIdleTimers)
+{
+    auto window = MakeWindow();
+    const std::pair<const char*, const char*> captions[] = {
+        {"dpModulos", "Módulos"},   {"dpProcesos", "Procesos"},         {"dpFavoritos", "Favoritos"},
+        {"dpNavegador", "Navegador"}, {"dpMisIndicadores", "Mis Indicadores"}, {"dpBuscar", "Buscar..."}};
+    for (const auto& [name, caption] : captions) {
+        QDockWidget* dock = window->Dock(name);
+        ASSERT_NE(dock, nullptr) << name;
+        EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(caption));
+        auto* strip = dock->findChild<QLabel*>(QString(name) + "TituloCaption");
+        ASSERT_NE(strip, nullptr) << name;
+        EXPECT_EQ(strip->text(), QString::fromUtf8(caption));
+        EXPECT_NE(window->PanelBody(name), nullptr);
+    }
+    EXPECT_FALSE(Shown(window->Dock("dpBuscar")));
+    EXPECT_EQ(window->TimerBuscar->interval(), 500);
+    EXPECT_EQ(window->TimerPing->interval(), 30000);
+    EXPECT_FALSE(window->TimerBuscar->isActive());
+    EXPECT_FALSE(window->TimerPing->isActive());
+    EXPECT_EQ(window->ModuleBase(), 10000);
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << "the working folder is made";
+    EXPECT_TRUE(window->actLockPanels->isChecked());
+}
+
+TEST_F(MainWindowTest, TheOtherPlatformHasNoModuleBaseAndMakesNoFolder)
+{
+    adapter->talvoPlatform = false;
+    auto window = MakeWindow();
+    EXPECT_EQ(window->ModuleBase(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(MainWindowTest, OnlyAWholeNumberAsParameter6MeansSingleModuleMode)
+{
+    struct Case { const char* parameter; bool single; };
+    for (const auto& c : std::vector<Case>{{"12", true}, {"(demo)", false}, {"", false}, {"12a", false}}) {
+        auto window = MakeWindow({"DEMO01/001", "S", "ana", "1", "", c.parameter});
+        EXPECT_EQ(window->SingleModuleMode(), c.single) << c.parameter;
+        EXPECT_EQ(Shown(window->Dock("dpModulos")), !c.single) << c.parameter;
+        EXPECT_EQ(window->GoMenu()->menuAction()->isVisible(), !c.single) << c.parameter;
+        adapter->signOnEnded = true;   // nothing to save
+    }
+}
+
+TEST_F(MainWindowTest, TheFirstRunMaximisesAndDeletesOnlyTheUsersFiles)
+{
+    for (const char* name : {"menu_ana.ini", "menu_ana_dock.ini", "menu_ana_bars.ini", "menu_anabel.ini"})
+        WriteFile(name, "[Menu]\r\nFontSize=12\r\n");
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"menu_ana.ini", "menu_anabel.ini"}));
+    const IniFile settings(File("menu_ana.ini"));
+    EXPECT_TRUE(settings.readBool("Menu", "MenuNuevoInicializado.9", false));
+    EXPECT_TRUE(settings.readBool("Menu", "MenuBars.1", false));
+    EXPECT_EQ(window->FontSize(), 8);
+    for (const char* name : {"dpModulos", "dpProcesos", "dpFavoritos", "dpMisIndicadores", "dpNavegador"})
+        EXPECT_TRUE(Shown(window->Dock(name))) << name;
+    EXPECT_EQ(window->dockWidgetArea(window->Dock("dpModulos")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(window->Dock("dpProcesos")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(window->Dock("dpFavoritos")), Qt::RightDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(window->Dock("dpNavegador")), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(Shown(window->Dock("dpBuscar")));
+}
+
+TEST_F(MainWindowTest, TheBuiltInLayoutGivesThePanelsTheirSizes)
+{
+    auto window = MakeWindow();
+    window->resize(1400, 800);
+    window->show();
+    window->LoadBuiltInLayout();
+    window->layout()->activate();
+    EXPECT_EQ(window->Dock("dpModulos")->width(), 254);
+    EXPECT_GE(window->Dock("dpProcesos")->width(), 327) << "the middle panel takes what the others leave";
+    EXPECT_EQ(window->Dock("dpFavoritos")->width(), 174);
+    EXPECT_EQ(window->Dock("dpNavegador")->height(), 140);
+}
+
+TEST_F(MainWindowTest, TheTitlePanelShowsByDefaultOnScreensWiderThan800)
+{
+    for (const int width : {800, 801}) {
+        std::filesystem::remove_all(folder);
+        auto window = MakeWindow({}, width);
+        window->LoadWindowLayout();
+        EXPECT_EQ(window->actVerPanelTitulo->isChecked(), width > 800) << width;
+        EXPECT_EQ(Shown(window->findChild<QDockWidget*>("dpTitulo")), width > 800) << width;
+        adapter->signOnEnded = true;
+        window.reset();
+        adapter->signOnEnded = false;
+    }
+}
+
+TEST_F(MainWindowTest, TheArrangementIsSavedAtDestructionAndRestored)
+{
+    {
+        auto window = MakeWindow();
+        window->LoadWindowLayout();
+        window->Dock("dpFavoritos")->hide();
+        window->actLockPanels->setChecked(false);
+    }
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"menu_ana.ini", "menu_ana_bars.ini", "menu_ana_dock.ini"}));
+    const IniFile settings(File("menu_ana.ini"));
+    for (const char* key : {"WLeft", "WTop", "WWidth", "WHeight", "WindowState", "LockedPanels", "VerPanelTitulo",
+                            "CurrentModulesOrder", "FontSize"})
+        EXPECT_TRUE(settings.valueExists("Menu", key)) << key;
+    EXPECT_EQ(settings.readString("Menu", "WindowState", ""), "2");
+    EXPECT_EQ(settings.readString("Menu", "LockedPanels", ""), "0");
+
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    EXPECT_FALSE(Shown(window->Dock("dpFavoritos")));
+    EXPECT_TRUE(Shown(window->Dock("dpProcesos")));
+    EXPECT_FALSE(window->actLockPanels->isChecked());
+}
+
+TEST_F(MainWindowTest, NoRestoreIgnoresTheLayoutFilesButReadsTheMenuSection)
+{
+    {
+        auto window = MakeWindow();
+        window->LoadWindowLayout();
+        window->Dock("dpFavoritos")->hide();
+    }
+    IniFile(File("menu_ana.ini")).writeInteger("Menu", "FontSize", 3);
+    IniFile(File("menu_ana.ini")).writeBool("Menu", "LockedPanels", false);
+    const std::string dockBefore = IniFile(File("menu_ana_dock.ini")).readString("Layout", "State", "");
+
+    auto window = MakeWindow({"DEMO01/001", "S", "ana", "1", "", "", "NoRestore"});
+    window->LoadWindowLayout();
+    EXPECT_TRUE(Shown(window->Dock("dpFavoritos"))) << "the saved arrangement is not used";
+    EXPECT_EQ(window->FontSize(), 3);
+    EXPECT_FALSE(window->actLockPanels->isChecked());
+    EXPECT_EQ(IniFile(File("menu_ana_dock.ini")).readString("Layout", "State", ""), dockBefore);
+    EXPECT_TRUE(std::filesystem::exists(File("menu_ana_bars.ini")));
+}
+
+TEST_F(MainWindowTest, AnUnreadableSavedLayoutFallsBackToTheBuiltInOne)
+{
+    WriteFile("menu_ana.ini", "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=0\r\n");
+    WriteFile("menu_ana_dock.ini", "[Layout]\r\nState=AAAABBBB\r\n");
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    for (const char* name : {"dpModulos", "dpProcesos", "dpFavoritos", "dpMisIndicadores", "dpNavegador"})
+        EXPECT_TRUE(Shown(window->Dock(name))) << name;
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndGoesOnOnlyForYes)
+{
+    struct Case { std::deque<std::int32_t> answers; bool closed; };
+    for (const auto& c : std::vector<Case>{{{6}, true}, {{7}, false}, {{}, true}}) {
+        adapter->answers = c.answers;
+        adapter->messages.clear();
+        auto window = MakeWindow();
+        window->show();
+        EXPECT_EQ(window->close(), c.closed) << "answers " << c.answers.size();
+        ASSERT_EQ(adapter->messages.size(), 1u);
+        EXPECT_EQ(adapter->messages[0].text, "¿Está seguro de que desea cerrar la sesión de BRUMO?");
+        EXPECT_EQ(adapter->messages[0].caption, "BRUMO");
+        EXPECT_EQ(adapter->messages[0].flags, 36);
+        adapter->signOnEnded = true;
+        window.reset();
+        adapter->signOnEnded = false;
+    }
+}
+
+TEST_F(MainWindowTest, AnEndedSignOnClosesWithoutAskingAndSavesNothing)
+{
+    adapter->signOnEnded = true;
+    {
+        auto window = MakeWindow();
+        window->LoadWindowLayout();
+        EXPECT_TRUE(window->close());
+        std::filesystem::remove_all(folder);
+    }
+    EXPECT_TRUE(adapter->messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(MainWindowTest, AUserNameWithASlashNeverReachesAFile)
+{
+    for (const char* user : {"../ana", "CENTRAL\\ana"}) {
+        std::filesystem::remove_all(folder);
+        adapter->userName = user;
+        {
+            auto window = MakeWindow();
+            window->LoadWindowLayout();
+            window->show();
+            EXPECT_FALSE(window->SettingsError().empty()) << user;
+            EXPECT_TRUE(Shown(window->Dock("dpProcesos"))) << "the built-in arrangement is used";
+            std::filesystem::remove_all(folder);
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder)) << user;
+        EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "ana.ini")) << user;
+    }
+}
+
+TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)
+{
+    struct Case {
+        const char* kind; const char* country; const char* title; const char* logo; const char* about;
+        const char* web;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"CAVEL", "CL", "CAVEL", "imgCavel", "Acerca de CAVEL", "CAVEL en la Web..."},
+             {"", "CL", "TALVO", "imgTalvo", "Acerca de TALVO", "TALVO en la Web..."},
+             {"", "AR", "BRUMO", "imgBrumo", "Acerca de BRUMO", "BRUMO en la Web..."},
+             {"", "cl", "BRUMO", "imgBrumo", "Acerca de BRUMO", "BRUMO en la Web..."}}) {
+        adapter->session->kind = c.kind;
+        adapter->session->country = c.country;
+        auto window = MakeWindow();
+        window->show();
+        EXPECT_EQ(window->windowTitle(), c.title) << c.kind << c.country;
+        EXPECT_EQ(window->actMenu->text(), QString(c.title) + " (F6)");
+        EXPECT_EQ(window->actAbout->text(), c.about);
+        EXPECT_EQ(window->actAbout->toolTip(), c.about);
+        EXPECT_EQ(window->actBrumoEnLaWeb->text(), c.web);
+        for (const char* logo : {"imgCavel", "imgTalvo", "imgBrumo"})
+            EXPECT_EQ(Shown(window->findChild<QLabel*>(logo)), std::string(logo) == c.logo) << logo;
+        auto* title = window->findChild<QLabel*>("lblTitulo");
+        EXPECT_TRUE(Shown(title));
+        EXPECT_EQ(title->text(), "   Distribuidora del Sur");
+        adapter->signOnEnded = true;
+        window.reset();
+        adapter->signOnEnded = false;
+    }
+}
+
+TEST_F(MainWindowTest, FirstShowingFillsTheStatusBarFreesTheSplashAndStartsThePing)
+{
+    auto window = MakeWindow();
+    window->show();
+    window->hide();
+    window->show();
+    EXPECT_EQ(splashFreed, 1);
+    EXPECT_TRUE(window->TimerPing->isActive());
+    EXPECT_FALSE(window->TimerBuscar->isActive());
+    EXPECT_TRUE(window->PanelsReady());
+    EXPECT_EQ(window->CurrentModule(), -1);
+    EXPECT_TRUE(window->actMenu->isChecked());
+    EXPECT_TRUE(window->actCambiarPassword->isEnabled());
+    EXPECT_TRUE(window->actMarvik->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>("stbPanel0")->text(), "Usuario: ana");
+    EXPECT_EQ(window->findChild<QLabel*>("stbPanel1")->text(), "Empresa: Distribuidora del Sur");
+    EXPECT_EQ(window->findChild<QLabel*>("stbPanel1")->toolTip(), "Empresa 1");
+    EXPECT_TRUE(window->findChild<QLabel*>("stbPanel3")->text().startsWith(QString::fromUtf8("Versión: ")));
+    EXPECT_EQ(window->ModuleOrder(), BuiltInModuleOrder(true));
+}
+
+TEST_F(MainWindowTest, TheTitleStripsTakeTheNavigationPaneHeaderColours)
+{
+    auto window = MakeWindow();
+    window->show();
+    const uikit::TdxOffice11Colors colours(window->palette());
+    for (const char* name : {"pnlTitulo", "dpProcesosTitulo", "dpNavegadorTitulo", "dpFavoritosTitulo",
+                             "dpMisIndicadoresTitulo"}) {
+        auto* strip = window->findChild<uikit::TGradientPanel*>(name);
+        ASSERT_NE(strip, nullptr) << name;
+        EXPECT_EQ(strip->Color1(), uikit::VclColor::fromQColor(colours.Office11NavPaneHeaderColor1)) << name;
+        EXPECT_EQ(strip->Color2(), uikit::VclColor::fromQColor(colours.Office11NavPaneHeaderColor2)) << name;
+        EXPECT_EQ(strip->Color(), strip->Color1()) << name;
+    }
+}
+
+TEST_F(MainWindowTest, ErrorResultsShowWithTheirFlagsAfterAReconnectWhenNeeded)
+{
+    struct Case { std::int32_t code; std::int32_t helpContext; std::int32_t flags; int reconnects; };
+    for (const auto& c : std::vector<Case>{{1014, 0, 16 + 4, 1}, {164, 77, 16 + 0x4000 + 4, 1}, {1000, 0, 20, 0}}) {
+        adapter->reconnects = 0;
+        adapter->messages.clear();
+        adapter->answers = {1};
+        auto window = MakeWindow();
+        TVarResult result(16, "Comp", "Metodo", c.code, "Error", "Se perdió la conexión", "", "", c.helpContext, 4,
+                          'T');
+        window->ShowResultError(result);
+        EXPECT_EQ(adapter->reconnects, c.reconnects) << c.code;
+        ASSERT_EQ(adapter->messages.size(), 1u);
+        EXPECT_EQ(adapter->messages[0].flags, c.flags) << c.code;
+        EXPECT_EQ(adapter->messages[0].text, "Se perdió la conexión");
+        EXPECT_EQ(adapter->messages[0].caption, "Error");
+        adapter->signOnEnded = true;
+        window.reset();
+        adapter->signOnEnded = false;
+    }
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheWindow)
+{
+    adapter->answers = {6};
+    auto window = MakeWindow();
+    window->show();
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(adapter->messages.size(), 1u);
+}
+
+// Keeps a picture of the window with its docks (KV_SHOT_DIR) for review.
+TEST_F(MainWindowTest, WindowPicture)
+{
+    adapter->session->country = "CL";
+    auto window = MakeWindow({}, 1280);
+    window->LoadWindowLayout();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1100, 700);
+    window->show();
+    window->LoadBuiltInLayout();
+    window->findChild<QDockWidget*>("dpTitulo")->show();
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("KV_SHOT_DIR")) window->grab().save(QString(dir) + "/main-window.png");
+    for (const char* name : DockNames) EXPECT_NE(window->Dock(name), nullptr);
+}
+
+} // namespace
+} // namespace kv::launcher::testing
