@@ -78,6 +78,8 @@ void TfrmMenuKovex::CreateBars()
     auto* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     file->setObjectName("menuArchivo");
     file->addAction(actCambiarPassword);
+    menuCambiarEmpresa_ = file->addMenu(QStringLiteral("&Cambiar Empresa"));
+    menuCambiarEmpresa_->setObjectName("menuCambiarEmpresa");
     menuIr_ = menuBar()->addMenu(QStringLiteral("&Ir"));
     menuIr_->setObjectName("menuIr");
     auto* view = menuBar()->addMenu(QStringLiteral("&Ver"));
@@ -87,6 +89,8 @@ void TfrmMenuKovex::CreateBars()
     view->addAction(actMarvik);
     auto* help = menuBar()->addMenu(QStringLiteral("Ay&uda"));
     help->setObjectName("menuAyuda");
+    menuModulosAyuda_ = help->addMenu(QStringLiteral("Módulos"));
+    menuModulosAyuda_->setObjectName("menuModulosAyuda");
     help->addAction(actBrumoEnLaWeb);
     help->addAction(actAbout);
 

@@ -301,7 +301,8 @@ MenuTreeFactory MakeMenuTreeFactory(QWidget* panel, std::function<void(TMenuTree
         auto* view = new TMenuTreeView(module.Number, owner.data());
         view->setObjectName(QStringLiteral("menuTree%1").arg(module.Number));
         view->hide();
-        if (owner) {
+        // The window's font size; a font sized in pixels has no point size to pass on.
+        if (owner && owner->window()->font().pointSizeF() > 0) {
             QFont font = view->font();
             font.setPointSizeF(owner->window()->font().pointSizeF());
             view->setFont(font);

@@ -91,6 +91,10 @@ public:
     QDockWidget* Dock(const QString& objectName) const;
     QWidget* PanelBody(const QString& objectName) const;
     QMenu* GoMenu() const { return menuIr_; }
+    QMenu* ModulesHelpMenu() const { return menuModulosAyuda_; }
+    QMenu* CompanyMenu() const { return menuCambiarEmpresa_; }
+    // The user and company panels of the status bar and the company in the title panel.
+    void UpdateStatusBar();
 
     // The actions this window's life needs now.
     QAction* actLockPanels;
@@ -126,7 +130,6 @@ private:
 
     void FormShow();
     void SetupPanels();
-    void UpdateStatusBar();
     void ApplyLogosAndTitle();
     void ApplyColours();
     void ApplyPanelLock();
@@ -165,6 +168,8 @@ private:
     QLabel* lblTitulo_ = nullptr;
     std::map<EditionLogo, QLabel*> logos_;
     QMenu* menuIr_ = nullptr;
+    QMenu* menuModulosAyuda_ = nullptr;
+    QMenu* menuCambiarEmpresa_ = nullptr;
     QToolBar* barMenu_ = nullptr;
     QToolBar* barSistema_ = nullptr;
     std::vector<QLabel*> statusPanels_;
