@@ -181,4 +181,10 @@ void MenuSettings::WriteBarLayout(const std::filesystem::path& file, const std::
         ini.writeString("Bars", bar.name, std::to_string(bar.area) + (bar.visible ? ",1" : ",0"));
 }
 
+std::string FileUserName(const std::string& userName)
+{
+    const std::size_t slash = userName.rfind('\\');
+    return slash == std::string::npos ? userName : userName.substr(slash + 1);
+}
+
 } // namespace kv::launcher

@@ -39,6 +39,10 @@ struct MenuWindowSettings {
     std::vector<std::int32_t> moduleOrder;   // module numbers as the platform numbers them
 };
 
+// The part of a signed-on user's name that names the user's files: the account without its domain
+// ("CENTRAL\ana" gives "ana"). Whatever is left still has to be a plain file-name part.
+std::string FileUserName(const std::string& userName);
+
 class MenuSettings {
 public:
     // Throws EMenuSettings for a user name that is no plain file-name part.

@@ -29,7 +29,7 @@ MenuWindowState StateOf(Qt::WindowStates states)
 std::optional<MenuSettings> TfrmMenuKovex::Settings()
 {
     try {
-        return MenuSettings(adapter_->GetWorkingDir(), adapter_->GetUser()->UserName());
+        return MenuSettings(adapter_->GetWorkingDir(), FileUserName(adapter_->GetUser()->UserName()));
     } catch (const std::exception& error) {
         settingsError_ = error.what();
         return std::nullopt;

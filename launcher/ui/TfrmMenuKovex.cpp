@@ -189,7 +189,7 @@ void TfrmMenuKovex::FormShow()
     if (modules_) modules_->FocusCurrentTree();
     ApplyColours();
     actMenu->setChecked(true);
-    styleController_.setKind(uikit::ReadClientStyle(adapter_->GetWorkingDir(), adapter_->GetUser()->UserName()));
+    styleController_.setKind(uikit::ReadClientStyle(adapter_->GetWorkingDir(), FileUserName(adapter_->GetUser()->UserName())));
     uikit::ApplyLookAndFeel(styleController_, this);
     actMarvik->setEnabled(true);
     actMarvik->setVisible(true);

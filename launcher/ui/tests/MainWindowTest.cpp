@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, AnEndedSignOnClosesWithoutAskingAndSavesNothing)
 
 TEST_F(MainWindowTest, AUserNameWithASlashNeverReachesAFile)
 {
-    for (const char* user : {"../ana", "CENTRAL\\ana"}) {
+    for (const char* user : {"../ana", "x/ana"}) {
         std::filesystem::remove_all(folder);
         adapter->userName = user;
         {
@@ -224,6 +224,21 @@ TEST_F(MainWindowTest, AUserNameWithASlashNeverReachesAFile)
         EXPECT_FALSE(std::filesystem::exists(folder)) << user;
         EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "ana.ini")) << user;
     }
+}
+
+// A signed-on user is named with the domain ("CENTRAL\\ana"); the user's files are named by the
+// account alone.
+TEST_F(MainWindowTest, TheUsersFilesAreNamedWithoutTheDomain)
+{
+    adapter->userName = "CENTRAL\\ana";
+    {
+        auto window = MakeWindow();
+        window->LoadWindowLayout();
+        window->show();
+        EXPECT_TRUE(window->SettingsError().empty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "menu_ana.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "menu_CENTRAL\\ana.ini"));
 }
 
 TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)

@@ -1,0 +1,213 @@
+#include "launcher/app/QuendalMain.h"
+
+#include "launcher/app/CommandLinePassword.h"
+#include "launcher/app/InstallationChoice.h"
+#include "launcher/app/StopSignalNotifier.h"
+#include "launcher/app/TQuendalApplication.h"
+#include "launcher/app/WidgetExceptionSender.h"
+#include "launcher/ui/HtmlHelpBinding.h"
+#include "launcher/ui/MessageBoxService.h"
+#include "launcher/ui/TKvFrmTransient.h"
+#include "launcher/ui/TalvoMessageBox.h"
+#include "launcher/ui/TfrmMenuKovex.h"
+#include "platform/except/THandlerClientException.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kv::launcher {
+namespace {
+
+constexpr const char* StartingTitle = "Iniciando...";
+
+// What the main window reads of the parameters: parameter 6 only as a module number, so a password
+// goes on as "()" and lives nowhere but in the log-on session.
+std::vector<std::string> WindowParameters(std::vector<std::string> parameters)
+{
+    if (parameters.size() >= PasswordParameter && IsPasswordParameter(parameters[PasswordParameter - 1]))
+        parameters[PasswordParameter - 1] = "()";
+    return parameters;
+}
+
+std::string Parameter(const std::vector<std::string>& parameters, std::size_t number)
+{
+    return number >= 1 && number <= parameters.size() ? parameters[number - 1] : std::string();
+}
+
+void ShowPlainBox(const std::string& text)
+{
+    MessageBoxService::Show(nullptr, text, QApplication::applicationDisplayName().toStdString(), 0);
+}
+
+void ConnectHandler(THandlerClientException& handler, TfrmMenuKovex& window)
+{
+    QPointer<TfrmMenuKovex> shown(&window);
+    handler.OnShowResult = [shown](THandlerClientException&, const TVarResult& result) {
+        if (shown) shown->ShowResultError(result);
+    };
+    handler.OnMessageBox = [](WindowHandle owner, const std::string& text, const std::string& caption, int style) {
+        return MessageBoxService::Show(MessageBoxService::OwnerWidget(static_cast<std::int64_t>(owner)), text, caption,
+                                       style);
+    };
+    handler.OnBringToFront = [](WindowHandle owner) {
+        if (QWidget* widget = MessageBoxService::OwnerWidget(static_cast<std::int64_t>(owner))) {
+            widget->raise();
+            widget->activateWindow();
+            widget->setFocus();
+        }
+    };
+}
+
+// Steps 6 and 7: context help goes to the window's compiled help; failures that reach the loop go
+// to the handler on the platform that has one.
+void InstallApplicationHandlers(TQuendalApplication& application, THandlerClientException& handler,
+                                TfrmMenuKovex* window, const std::function<void(std::string_view)>& step)
+{
+    application.SetHelpHandler([window](const std::string& file, std::int32_t context) {
+        return CallHtmlHelp(window, file, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context)) != 0;
+    });
+    step("help handler");
+    if (window->Adapter().IsTalvoPlatform()) {
+        application.SetExceptionEvent([&handler](QObject* receiver, std::exception_ptr error) {
+            WidgetExceptionSender sender(receiver);
+            handler.HandleException(&sender, error);
+        });
+        step("exception event");
+    }
+}
+
+// Step 8: a failure the sign-on raises is shown like any other and counts as a refusal.
+bool SignOn(TfrmMenuKovex& window)
+{
+    try {
+        return window.Adapter().LogOn();
+    } catch (...) {
+        TQuendalApplication::ShowException(std::current_exception());
+        return false;
+    }
+}
+
+// Step 9 after a good sign-on: the layout, the window, the loop (skipped when SIGTERM came first).
+int RunMessageLoop(TQuendalApplication& application, TfrmMenuKovex& window,
+                   const std::function<void(std::string_view)>& step)
+{
+    QApplication::processEvents();
+    window.LoadWindowLayout();
+    step("layout");
+    window.show();
+    // Scripts and tests wait for this line to know the launcher is up.
+    QTimer::singleShot(0, [] {
+        std::printf("quendal: en marcha (pid %d)\n", static_cast<int>(::getpid()));
+        std::fflush(stdout);
+    });
+    step("message loop");
+    return StopSignalNotifier::Requested() ? 0 : application.exec();
+}
+
+} // namespace
+
+int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
+{
+    const std::function<void(std::string_view)> step = [&](std::string_view name) {
+        if (dependencies.onStep) dependencies.onStep(name);
+    };
+    std::vector<std::string> parameters = TakeParameters(argc, argv);
+
+    // 1. The application and its title.
+    TQuendalApplication application(argc, argv);
+    ScopedMessageBoxService boxes;
+    RegisterTalvoMessageBox();
+    QApplication::setApplicationDisplayName(StartingTitle);
+    step("title");
+
+    // 2. The installation and its client record; nothing else exists yet when either fails.
+    std::string installation;
+    InstallationFacts facts;
+    try {
+        installation = ChooseInstallation(Parameter(parameters, 1), dependencies.programFolder,
+                                          dependencies.clientKeys);
+        step("installation");
+        facts = dependencies.readInstallation(installation);
+        step("client record");
+    } catch (const std::exception& e) {
+        ShowPlainBox(e.what());
+        return 1;
+    }
+    if (parameters.empty()) parameters.emplace_back();
+    parameters[0] = installation;
+
+    // 3. The splash, freed when the main window first shows.
+    QPointer<TKvFrmTransient> splash = new TKvFrmTransient();
+    // Only the main window keeps the program alive.
+    splash->setAttribute(Qt::WA_QuitOnClose, false);
+    splash->SetCountryCode(facts.countryCustomization);
+    splash->SetSystemKind(facts.systemKind);
+    splash->ShowSplash();
+    step("splash");
+
+    // 4. The client exception handler.
+    THandlerClientException handler;
+    handler.Key = installation;
+    handler.User = Parameter(parameters, 3);
+    handler.Company = Parameter(parameters, 4);
+    step("exception handler");
+
+    // 5. The main window, which makes the adapter and stays hidden.
+    AdapterRequest request{dependencies.programFileName, QApplication::applicationDisplayName().toStdString(),
+                           parameters};
+    MenuWindowOptions options;
+    options.adapterFactory = [&] { return dependencies.makeAdapter(request); };
+    options.parameters = WindowParameters(parameters);
+    options.modulesFactory = dependencies.modulesFactory;
+    options.freeSplash = [splash] {
+        // Gone from the screen at once; freed once the window's showing has returned.
+        if (!splash) return;
+        splash->hide();
+        splash->deleteLater();
+    };
+    TfrmMenuKovex* window = nullptr;
+    try {
+        window = new TfrmMenuKovex(std::move(options));
+    } catch (const std::exception& e) {
+        delete splash;
+        ShowPlainBox(e.what());
+        return 1;
+    }
+    ConnectHandler(handler, *window);
+    step("main window");
+
+    // 6 and 7.
+    InstallApplicationHandlers(application, handler, window, step);
+
+    // SIGTERM ends the loop; the window then goes as at the end of any run (layout saved, signed
+    // off) without asking.
+    StopSignalNotifier stop([] { QApplication::exit(0); });
+
+    // 8. The sign-on, under the splash.
+    step("log on");
+    const bool signedOn = SignOn(*window);
+
+    // 9. The message loop after a good sign-on; otherwise the window goes unshown.
+    int exitCode = 0;
+    if (signedOn) {
+        exitCode = RunMessageLoop(application, *window, step);
+    } else {
+        delete window;
+        window = nullptr;
+        step("window freed");
+    }
+
+    // 10. Clean-up.
+    application.SetHelpHandler({});
+    application.SetExceptionEvent({});
+    step("clean-up");
+    delete window;
+    delete splash;
+    installation.clear();
+    return exitCode;
+}
+
+} // namespace kv::launcher

@@ -1,0 +1,40 @@
+#pragma once
+// The launcher's application object. No exception leaves an event handler: notify() hands each
+// one to the exception event (the client exception handler, on the platform that has one) or, with
+// no event set, shows its message in a plain box. It also holds the help handler that context help
+// goes to (the main window's compiled help while it lives).
+
+#include <QApplication>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace kv::launcher {
+
+class TQuendalApplication : public QApplication {
+public:
+    using ExceptionEvent = std::function<void(QObject* receiver, std::exception_ptr error)>;
+    using HelpHandler = std::function<bool(const std::string& file, std::int32_t context)>;
+
+    TQuendalApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    void SetExceptionEvent(ExceptionEvent event) { exceptionEvent_ = std::move(event); }
+    bool HasExceptionEvent() const { return static_cast<bool>(exceptionEvent_); }
+    void SetHelpHandler(HelpHandler handler) { helpHandler_ = std::move(handler); }
+    bool HasHelpHandler() const { return static_cast<bool>(helpHandler_); }
+    // Context help of `file`; false when no handler is set or it showed nothing.
+    bool HelpContext(const std::string& file, std::int32_t context);
+
+    // A failure outside the exception event: its message in a plain box (never raises).
+    static void ShowException(std::exception_ptr error);
+
+private:
+    ExceptionEvent exceptionEvent_;
+    HelpHandler helpHandler_;
+};
+
+} // namespace kv::launcher
