@@ -113,10 +113,12 @@ LogOnDaemon::LogOnDaemon(LogOnSettings settings)
         ::close(listener_);
         throw ELogOnStart("No se pudo crear el aviso de parada");
     }
+    context_->stopFd = wake_;
 }
 
 LogOnDaemon::~LogOnDaemon()
 {
+    requestStop();   // a sign-on dialog that still waits gives up, so its connection's thread ends
     ::close(listener_);
     std::error_code error;
     fs::remove(context_->settings.socket, error);

@@ -2,8 +2,10 @@
 // kvlogond's listener: the Unix socket of this account's log-on server in a folder only the
 // account may enter (0700, made when missing; one owned by another account stops the start), the
 // socket itself 0600. Each accepted connection of the same account is served on a thread of its
-// own by its own interpreter; a peer of another account is answered with an error and closed. A
-// connection's objects go when it ends, which signs off the sessions they own.
+// own by its own interpreter, so a sign-on that waits for its dialog holds up no other connection;
+// a peer of another account is answered with an error and closed. A connection's objects go when
+// it ends, which signs off the sessions they own. The stop signal (an eventfd) also ends the
+// sign-on dialogs still waiting.
 
 #include "outside/logon/TLogOnServer.h"
 #include "runtime/core/Exceptions.h"

@@ -22,6 +22,17 @@ fs::path resolved(const fs::path& base, const std::string& value)
     return path.is_absolute() ? path : base / path;
 }
 
+// The sign-on dialog: the program beside this one unless named, and how long it may wait for the user.
+void ReadDialogSettings(const IniFile& ini, const fs::path& base, LogOnSettings& settings)
+{
+    settings.passwordDialog = resolved(base, ini.readString(kSection, "PasswordDialog", ""));
+    if (settings.passwordDialog.empty()) settings.passwordDialog = os::executablePath().parent_path() / "kvlogon-dialog";
+    const int wait = ini.readInteger(kSection, "PasswordDialogWait", 300);
+    if (wait < 1 || wait > 3600)
+        throw ELogOnSettings("[LogOn] PasswordDialogWait fuera de 1..3600: " + std::to_string(wait));
+    settings.passwordDialogWait = std::chrono::seconds(wait);
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[])
@@ -68,6 +79,7 @@ LogOnSettings LoadLogOnSettings(const CommandLine& line)
     if (connections < 1 || connections > 1024)
         throw ELogOnSettings("[LogOn] MaxConnections fuera de 1..1024: " + std::to_string(connections));
     settings.maxConnections = static_cast<std::size_t>(connections);
+    ReadDialogSettings(ini, base, settings);
     return settings;
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/core/Exceptions.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,8 @@ struct LogOnSettings {
     std::string domain;                     // [LogOn] Domain of a user named without one; default: os::domainName()
     std::string installation;               // [LogOn] Installation: taken when a sign-on names none
     std::size_t maxConnections = 32;        // [LogOn] MaxConnections
+    std::filesystem::path passwordDialog;   // [LogOn] PasswordDialog; default: kvlogon-dialog beside kvlogond
+    std::chrono::seconds passwordDialogWait{300};   // [LogOn] PasswordDialogWait, in seconds (1..3600)
 };
 
 struct CommandLine {

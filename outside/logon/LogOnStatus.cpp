@@ -6,8 +6,8 @@ namespace kv::logond {
 
 namespace {
 
-// Codes 2, 10 and 12 end a launcher's sign-on without a message; this server never answers them,
-// but keeps their texts so that the table reads the same wherever it is shown.
+// Codes 2, 10 and 12 end a launcher's sign-on without a message; this server answers only 12 (a
+// sign-on dialog cancelled), but keeps every text so that the table reads the same wherever it is shown.
 constexpr std::array<const char*, 15> kTexts = {
     "",
     "Servidor no disponible.",

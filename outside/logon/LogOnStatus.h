@@ -14,6 +14,7 @@ inline constexpr std::int32_t WrongPassword = 3;        // the user or the passw
 inline constexpr std::int32_t NoLiveSession = 4;        // no password given and no session to join
 inline constexpr std::int32_t InvalidServer = 7;        // what answers is no session server
 inline constexpr std::int32_t ConnectionBroken = 8;     // the connection failed during the sign-on
+inline constexpr std::int32_t Cancelled = 12;           // the sign-on dialog was cancelled or not answered in time
 inline constexpr std::int32_t NoAccess = 14;            // the session server refused the sign-on
 } // namespace status
 

@@ -6,6 +6,7 @@
 #include "outside/logon/LogOnObjects.h"
 #include "outside/logon/LogOnStatus.h"
 #include "outside/logon/LogText.h"
+#include "outside/logon/PasswordPrompt.h"
 #include "outside/logon/SessionLink.h"
 #include "platform/app/TKvApplication.h"
 #include "platform/crypto/EncryptText.h"
@@ -63,7 +64,7 @@ bool TLogOnServer::LogOn(const std::string& installation, bool accountFlag, cons
     const bool joining = password == NoPasswordText;
     LogFile().WriteLog(ltUserLogin, "kvlogond LogOn " + OneLine(text::trim(user)) + " en " + OneLine(company) + " (" +
                                         OneLine(programTitle) + (joining ? ", sin clave)" : ")"));
-    const bool signedOn = joining ? JoinLiveSession(chosen, user, company, message)
+    const bool signedOn = joining ? JoinLiveSession(chosen, accountFlag, user, company, message)
                                   : SignOn(chosen, accountFlag, user, password, company, message);
     if (signedOn) {
         status_ = status::SignedOn;
@@ -120,10 +121,13 @@ bool TLogOnServer::SignOn(const std::string& installation, bool accountFlag, con
     return true;
 }
 
-bool TLogOnServer::JoinLiveSession(const std::string& installation, const std::string& user,
+// A network user (account flag set) is never asked for a password: it has none at the platform.
+bool TLogOnServer::JoinLiveSession(const std::string& installation, bool accountFlag, const std::string& user,
                                    const std::string& company, std::string& message)
 {
     std::shared_ptr<const SignedSession> live = context_->sessions.Find(installation, AccountOf(user), company);
+    if (!live && !accountFlag && DisplayAvailable())
+        return SignOnWithTypedPassword(installation, user, company, message);
     if (!live) return Fail(status::NoLiveSession, {}, message);
     if (!Connect(message)) return false;
     session_ = std::move(live);
@@ -161,7 +165,8 @@ bool TLogOnServer::Fail(std::int32_t code, const std::string& detail, std::strin
     link_.reset();
     session_.reset();
     owner_ = false;
-    LogFile().WriteLog(ltFail, "kvlogond LogOn rechazado: " + message);
+    const std::string shown = message.empty() ? "estado " + std::to_string(code) : message;
+    LogFile().WriteLog(ltFail, "kvlogond LogOn rechazado: " + shown);
     return false;
 }
 

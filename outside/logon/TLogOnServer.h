@@ -6,8 +6,10 @@
 //
 // A sign-on with a password signs on at vostreld (the password enciphered with the installation's
 // public dictionary key, kept so only in memory) and lists the session for the account's other
-// programs; one with the no-password text joins such a session or is refused. A failing call
-// raises with its message; a refused sign-on answers false with a status (LogOnStatus.h).
+// programs; one with the no-password text joins such a session. Without one to join, a platform
+// account on a daemon that has a display is asked for its password in the sign-on dialog
+// (PasswordPrompt.h) and signed on with it; otherwise it is refused. A failing call raises with
+// its message; a refused sign-on answers false with a status (LogOnStatus.h).
 
 #include "outside/logon/LiveSessions.h"
 #include "outside/logon/LogOnSettings.h"
@@ -36,6 +38,7 @@ struct LogOnContext {
     explicit LogOnContext(LogOnSettings s) : settings(std::move(s)) {}
     LogOnSettings settings;
     LiveSessions sessions;
+    int stopFd = -1;   // readable once the daemon is stopping: a waiting sign-on dialog gives up
 };
 
 class TLogOnServer : public DispatchObject, public Object, public std::enable_shared_from_this<TLogOnServer> {
@@ -83,8 +86,10 @@ protected:
 private:
     bool SignOn(const std::string& installation, bool accountFlag, const std::string& user, const std::string& password,
                 const std::string& company, std::string& message);
-    bool JoinLiveSession(const std::string& installation, const std::string& user, const std::string& company,
-                         std::string& message);
+    bool JoinLiveSession(const std::string& installation, bool accountFlag, const std::string& user,
+                         const std::string& company, std::string& message);
+    bool SignOnWithTypedPassword(const std::string& installation, const std::string& user, const std::string& company,
+                                 std::string& message);
     bool Connect(std::string& message);
     void RetireOwnedSession() noexcept;
     std::string AccountOf(const std::string& user) const;

@@ -2,11 +2,8 @@
 // reached as the launcher and the module programs reach it: CoLogOn on its socket and ILogOn by
 // the method numbers. The demo user ana (password "demo") signs on to Distribuidora Pacífico.
 
-#include "demo/remote/DemoServices.h"
-#include "platform/logon/CoLogOn.h"
-#include "platform/logon/DispatchLogOn.h"
+#include "outside/logon/tests/KvlogondFixture.h"
 #include "runtime/data/Recordset.h"
-#include "runtime/data/connection/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,66 +16,6 @@
 
 namespace kv::logond {
 namespace {
-
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-constexpr const char* kInstallation = "DEMO01/001";
-constexpr const char* kPacifico = "Distribuidora Pacífico S.A.";
-constexpr const char* kNoPassword = "SIN_PWD";
-
-// The installation and its services, shared by the tests of one process.
-class Installation {
-public:
-    Installation()
-    {
-        demo::DemoServicesSetup setup;
-        setup.root = root_.path();
-        setup.sources = KV_DEMO_SOURCES;
-        setup.sysinfoProgram = KV_SYSINFOD;
-        setup.hostProgram = KV_VOSTRELD;
-        setup.serverLibrary = KV_VOSTREL_LIBRARY;
-        services_ = std::make_unique<demo::DemoServices>(setup);
-    }
-    const fs::path& Root() const { return root_.path(); }
-    std::string SessionSocket() const { return services_->UnixSocket().socketPath; }
-
-private:
-    kv::testing::TempFolder root_;
-    std::unique_ptr<demo::DemoServices> services_;
-};
-
-// One kvlogond on `sessionSocket`, its own socket in a folder of its own under the root.
-class Daemon {
-public:
-    Daemon(const fs::path& root, const std::string& sessionSocket, const std::string& name = "logon")
-        : folder_(root / name), socket_(folder_ / "run" / "logon.sock"), pid_(folder_ / "kvlogond.pid")
-    {
-        fs::create_directories(folder_);
-        const fs::path ini = folder_ / "kvlogond.ini";
-        std::ofstream(ini) << "[LogOn]\r\nPasswordKeyFile=" << KV_DEMO_SOURCES
-                           << "/sysinfo/keys/dictionary-public.pem\r\nDomain=CENTRAL\r\n";
-        process_ = std::make_unique<demo::ChildProcess>(
-            std::vector<std::string>{KV_LOGOND, "--config", ini.string(), "--session-socket", sessionSocket, "--socket",
-                                     socket_.string(), "--pid-file", pid_.string()},
-            folder_ / "kvlogond");
-        process_->WaitForOutput(std::regex("kvlogond: listening on (.*)"), 30s);
-    }
-
-    std::unique_ptr<logon::ILogOn> Connect() const
-    {
-        return std::make_unique<logon::DispatchLogOn>(logon::CoLogOn(socket_));
-    }
-    const fs::path& Socket() const { return socket_; }
-    const fs::path& PidFile() const { return pid_; }
-    demo::ChildProcess& Process() { return *process_; }
-
-private:
-    fs::path folder_;
-    fs::path socket_;
-    fs::path pid_;
-    std::unique_ptr<demo::ChildProcess> process_;
-};
 
 class Kvlogond : public ::testing::Test {
 protected:

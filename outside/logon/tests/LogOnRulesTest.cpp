@@ -7,12 +7,14 @@
 #include "outside/logon/LogText.h"
 #include "outside/logon/PeerAccount.h"
 #include "runtime/data/connection/testing/TempFolder.h"
+#include "runtime/os/Os.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace kv::logond {
@@ -49,6 +51,7 @@ TEST(LogOnStatus, TextsOfTheStatuses)
                                           {7, "Servidor inválido."},
                                           {8, "La conexión con el servidor está interrumpida."},
                                           {10, "Actualizar versión de plataforma cliente."},
+                                          {12, ""},
                                           {14, "No posee acceso al proceso."},
                                           {5, ""},
                                           {15, ""},
@@ -127,6 +130,23 @@ TEST(LogOnSettings, CommandLineWinsOverTheIniAndPathsFollowTheIni)
     EXPECT_EQ(settings.pidFile, "/p");
 }
 
+// The sign-on dialog is the program beside this one unless the ini names another; its wait is
+// five minutes unless set.
+TEST(LogOnSettings, TheSignOnDialogAndItsWait)
+{
+    kv::testing::TempFolder folder;
+    const auto ini = folder.path() / "kvlogond.ini";
+    std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\n";
+    const char* argv[] = {"kvlogond", "--config", ini.c_str()};
+    LogOnSettings settings = LoadLogOnSettings(ParseCommandLine(3, argv));
+    EXPECT_EQ(settings.passwordDialog, os::executablePath().parent_path() / "kvlogon-dialog");
+    EXPECT_EQ(settings.passwordDialogWait, std::chrono::seconds(300));
+    std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\nPasswordDialog=bin/dialogo\r\nPasswordDialogWait=20\r\n";
+    settings = LoadLogOnSettings(ParseCommandLine(3, argv));
+    EXPECT_EQ(settings.passwordDialog, folder.path() / "bin/dialogo");
+    EXPECT_EQ(settings.passwordDialogWait, std::chrono::seconds(20));
+}
+
 TEST(LogOnSettings, BadSettingsAreNamed)
 {
     kv::testing::TempFolder folder;
@@ -147,6 +167,11 @@ TEST(LogOnSettings, BadSettingsAreNamed)
     std::ofstream(ini) << "[LogOn]\r\n";
     EXPECT_EQ(message({"kvlogond", "--config", ini.c_str()}),
               "Falta [LogOn] SessionSocket: el socket del servidor de sesiones");
+    for (const char* wait : {"0", "3601"}) {
+        std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\nPasswordDialogWait=" << wait << "\r\n";
+        EXPECT_EQ(message({"kvlogond", "--config", ini.c_str()}),
+                  std::string("[LogOn] PasswordDialogWait fuera de 1..3600: ") + wait);
+    }
 }
 
 } // namespace
