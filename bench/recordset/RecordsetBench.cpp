@@ -3,12 +3,13 @@
 #include "platform/db/HexText.h"
 #include "runtime/data/Recordset.h"
 
+#include "bench/common/BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -138,22 +139,6 @@ void BM_HexDecodeStrict(benchmark::State& state)
 }
 BENCHMARK(BM_HexDecodeStrict)->Unit(benchmark::kMillisecond);
 
-// Prints the console report and remembers each benchmark's time per iteration for the summary (the
-// median when the run is repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                nanos[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e6;   // reported in ms
-        }
-    }
-    std::map<std::string, double> nanos;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,19 +149,17 @@ int main(int argc, char** argv)
     }
     std::cout << "recordset: " << kRows << " rows, " << persisted().size() << " persisted bytes, "
               << hexText().size() << " hex digits\n";
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kv::bench::RatioReporter reporter;
+    kv::bench::RunBenchmarks(argc, argv, reporter);
 
     const double bytes = double(persisted().size());
-    const auto base = reporter.nanos.find("BM_Memcpy");
+    const double base = reporter.Nanos("BM_Memcpy");
     std::cout << std::fixed << std::setprecision(1);
-    for (const auto& [name, nanos] : reporter.nanos) {
+    for (const auto& [name, nanos] : reporter.AllNanos()) {
         if (nanos <= 0) continue;
         std::cout << std::setw(20) << std::left << name << std::right << std::setw(10) << bytes / nanos * 1e3
                   << " MB/s";
-        if (base != reporter.nanos.end()) std::cout << std::setw(10) << nanos / base->second << "x memcpy";
+        if (base > 0) std::cout << std::setw(10) << nanos / base << "x memcpy";
         std::cout << "\n";
     }
     return 0;

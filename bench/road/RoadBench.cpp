@@ -8,6 +8,7 @@
 //
 //     bench_road [--rounds N (200)]
 
+#include "bench/common/BenchReport.h"
 #include "demo/remote/DemoServices.h"
 #include "demo/walk/DemoWalk.h"
 #include "launcher/core/MenuAdapterTalvo.h"
@@ -18,7 +19,6 @@
 #include "runtime/os/Os.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -32,24 +32,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace kv;
-using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::TimedMs;
 namespace fs = std::filesystem;
 
 constexpr const char* Company = "Comercial Andes Ltda.";
-
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-template <class Work>
-double TimedMs(Work work)
-{
-    const auto started = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
 
 std::unique_ptr<demo::ChildProcess> StartLogOnServer(const fs::path& root, const std::string& sessionSocket)
 {

@@ -10,6 +10,8 @@
 
 #include "uikit/testing/FixedLook.h"
 
+#include "bench/common/BenchReport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -19,11 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -137,27 +136,6 @@ void BM_GradientPanel(benchmark::State& state)
 }
 BENCHMARK(BM_GradientPanel)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                micros[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> micros;
-};
-
-void printRatio(RatioReporter& reporter, const char* what, const char* control, const char* base, double aim)
-{
-    const double b = reporter.micros[base], c = reporter.micros[control];
-    if (b <= 0 || c <= 0) return;
-    std::cout << std::fixed << std::setprecision(2) << what << ": " << c / b << "x (aim: at most " << aim << "x)\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,13 +144,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     kv::uikit::test::useFixedLook();
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kv::bench::RatioReporter reporter;
+    kv::bench::RunBenchmarks(argc, argv, reporter);
 
-    printRatio(reporter, "shortcut bar of 30 sheets / 30 labels", "BM_ShortcutBar30", "BM_LabelColumn30", 3);
-    printRatio(reporter, "shortcut list of 500 items / 500 labels", "BM_ShortcutList500", "BM_LabelColumn500", 3);
-    printRatio(reporter, "gradient strip 1920x40 / solid fill", "BM_GradientPanel", "BM_SolidFill", 2);
+    using kv::bench::PrintRatio;
+    PrintRatio(std::cout, reporter, "shortcut bar of 30 sheets / 30 labels", "BM_ShortcutBar30", "BM_LabelColumn30", 3);
+    PrintRatio(std::cout, reporter, "shortcut list of 500 items / 500 labels", "BM_ShortcutList500", "BM_LabelColumn500",
+               3);
+    PrintRatio(std::cout, reporter, "gradient strip 1920x40 / solid fill", "BM_GradientPanel", "BM_SolidFill", 2);
     return 0;
 }
