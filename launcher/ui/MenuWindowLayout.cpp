@@ -6,9 +6,10 @@
 #include <QDockWidget>
 #include <QLayout>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
-#include <QToolBar>
 
 namespace kv::launcher {
 
@@ -103,7 +104,9 @@ bool TfrmMenuKovex::RestoreSavedLayout(const MenuSettings& settings)
         if (!toolBar || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea && area != Qt::LeftToolBarArea &&
                          area != Qt::RightToolBarArea))
             continue;
-        addToolBar(area, toolBar);
+        // The docks' state has placed the bar already; adding it again where it is frees a layout
+        // item the window still uses.
+        if (toolBarArea(toolBar) != area) addToolBar(area, toolBar);
         toolBar->setVisible(bar.visible);
     }
     return true;
@@ -161,12 +164,8 @@ void TfrmMenuKovex::ApplyPanelLock()
         panel.dock->setFeatures(locked ? QDockWidget::NoDockWidgetFeatures
                                        : QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                                              QDockWidget::DockWidgetClosable);
-        // Locked panels show no caption of their own; the gradient strip still names them.
-        if (locked && !panel.dock->titleBarWidget()) panel.dock->setTitleBarWidget(new QWidget(panel.dock));
-        if (!locked && panel.dock->titleBarWidget()) {
-            delete panel.dock->titleBarWidget();
-            panel.dock->setTitleBarWidget(nullptr);
-        }
+        // Locked panels keep their strip but lose its caption buttons.
+        for (QToolButton* button : panel.captionButtons) button->setVisible(!locked);
     }
     for (auto* bar : {barMenu_, barSistema_}) {
         bar->setMovable(!locked);

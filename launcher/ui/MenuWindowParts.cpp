@@ -5,13 +5,16 @@
 #include "uikit/GradientPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kv::launcher {
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int StripHeight = 22;
 constexpr int TitlePanelHeight = 44;
+constexpr int CaptionGlyphSize = 10;
 
 QAction* NewAction(QObject* owner, const char* objectName, const QString& caption)
 {
@@ -28,11 +32,19 @@ QAction* NewAction(QObject* owner, const char* objectName, const QString& captio
     return action;
 }
 
+// A dock sizes its title bar by the bar's size hint, which a fixed height alone leaves at the
+// caption's height: the content would then cover the strip's lower part.
+class TitleStrip final : public uikit::TGradientPanel {
+public:
+    using TGradientPanel::TGradientPanel;
+    QSize sizeHint() const override { return {TGradientPanel::sizeHint().width(), minimumHeight()}; }
+};
+
 // A title strip: the kit's gradient panel with its caption as a label on top (the bands would
 // cover the panel's own caption).
 uikit::TGradientPanel* NewStrip(QWidget* parent, const QString& objectName, int height, QLabel*& caption)
 {
-    auto* strip = new uikit::TGradientPanel(parent);
+    auto* strip = new TitleStrip(parent);
     strip->setObjectName(objectName);
     strip->setBevelOuter(uikit::TBevelCut::bvNone);
     strip->setPercent(100);
@@ -49,7 +61,45 @@ uikit::TGradientPanel* NewStrip(QWidget* parent, const QString& objectName, int 
     return strip;
 }
 
+// A caption button at the strip's right end, shown only while the panels are unlocked; its glyph
+// is drawn in the caption's colour (CaptionGlyph) once the colours are known.
+QToolButton* NewCaptionButton(uikit::TGradientPanel* strip, const QString& objectName, const QString& hint)
+{
+    auto* button = new QToolButton(strip);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(CaptionGlyphSize, CaptionGlyphSize));
+    button->setFixedSize(StripHeight - 4, StripHeight - 4);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    strip->layout()->addWidget(button);
+    return button;
+}
+
 } // namespace
+
+QIcon CaptionGlyph(CaptionButton button, const QColor& colour)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap glyph(QSize(CaptionGlyphSize, CaptionGlyphSize) * ratio);
+    glyph.setDevicePixelRatio(ratio);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setPen(QPen(colour, 1.5));
+    const int last = CaptionGlyphSize - 1;
+    if (button == CaptionButton::Close) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawLine(QPointF(1, 1), QPointF(last, last));
+        painter.drawLine(QPointF(1, last), QPointF(last, 1));
+    } else {
+        // Two windows, one behind the other: the panel leaves its place.
+        painter.setPen(QPen(colour, 1));
+        painter.drawRect(3, 0, last - 3, last - 3);
+        painter.fillRect(0, 3, last - 2, last - 2, colour);
+    }
+    return QIcon(glyph);
+}
 
 void TfrmMenuKovex::CreateActions()
 {
@@ -67,6 +117,8 @@ void TfrmMenuKovex::CreateActions()
     actBrumoEnLaWeb = NewAction(this, "actBrumoEnLaWeb", QStringLiteral("BRUMO en la Web..."));
     actCambiarPassword = NewAction(this, "actCambiarPassword", QStringLiteral("Cambiar c&ontraseña..."));
     actCambiarPassword->setEnabled(false);
+    connect(actCambiarPassword, &QAction::triggered, this, [this] { ChangePassword(); });
+    actSelectEmpresa = NewAction(this, "actSelectEmpresa", QStringLiteral("Lista de Empresas..."));
     actMarvik = NewAction(this, "actMarvik", QStringLiteral("Tablero"));
     actMarvik->setShortcut(QKeySequence(Qt::Key_F8));
     actMarvik->setEnabled(false);
@@ -110,6 +162,8 @@ void TfrmMenuKovex::CreateTitlePanel()
     dpTitulo_ = new QDockWidget(this);
     dpTitulo_->setObjectName("dpTitulo");
     dpTitulo_->setTitleBarWidget(new QWidget(dpTitulo_));
+    // A bare widget's size hint is -1 high, which the dock adds: the title panel would lose a row.
+    (new QHBoxLayout(dpTitulo_->titleBarWidget()))->setContentsMargins(0, 0, 0, 0);
     dpTitulo_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     pnlTitulo_ = NewStrip(dpTitulo_, "pnlTitulo", TitlePanelHeight, lblTitulo_);
     lblTitulo_->setObjectName("lblTitulo");
@@ -138,24 +192,25 @@ TfrmMenuKovex::Panel& TfrmMenuKovex::AddPanel(const QString& objectName, const Q
 {
     auto* dock = new QDockWidget(caption, this);
     dock->setObjectName(objectName);
-    auto* content = new QWidget(dock);
-    content->setObjectName(objectName + "Content");
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The gradient strip is the dock's title bar: it names the panel, and a drag on it moves the
+    // panel while the panels are unlocked (its labels leave the mouse to the dock).
     QLabel* label = nullptr;
-    auto* strip = NewStrip(content, objectName + "Titulo", StripHeight, label);
+    auto* strip = NewStrip(dock, objectName + "Titulo", StripHeight, label);
     label->setText(caption);
-    layout->addWidget(strip);
+    QList<QToolButton*> buttons = {
+        NewCaptionButton(strip, objectName + "Flotar", QStringLiteral("Desacoplar")),
+        NewCaptionButton(strip, objectName + "Cerrar", QStringLiteral("Cerrar"))};
+    connect(buttons[0], &QToolButton::clicked, dock, [dock] { dock->setFloating(!dock->isFloating()); });
+    connect(buttons[1], &QToolButton::clicked, dock, &QDockWidget::close);
+    dock->setTitleBarWidget(strip);
     // The panel's own content goes here (the modules, menus, favourites, browser, indicators).
-    auto* body = new QWidget(content);
+    auto* body = new QWidget(dock);
     body->setObjectName(objectName + "Body");
     body->setLayout(new QVBoxLayout);
     body->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
-    dock->setWidget(content);
+    dock->setWidget(body);
     addDockWidget(area, dock);
-    return panels_[objectName] = Panel{dock, strip, label, body};
+    return panels_[objectName] = Panel{dock, strip, label, body, buttons};
 }
 
 void TfrmMenuKovex::CreateDocks()

@@ -10,6 +10,7 @@
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "launcher/ui/TfrmMenuKovex.h"
+#include "launcher/ui/WindowProgress.h"
 #include "platform/except/ETalvo.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/delphi/Delphi.h"
@@ -79,6 +80,7 @@ TMainWindowModules::TMainWindowModules(TfrmMenuKovex& window, IMenuPlatformAdapt
             Guarded([this, module, number] { RunRecentItem(module, number); });
         },
         Qt::QueuedConnection);
+    connect(window_.actSelectEmpresa, &QAction::triggered, this, [this] { Guarded([this] { ShowCompanyList(); }); });
 }
 
 TMainWindowModules::~TMainWindowModules() = default;
@@ -153,7 +155,7 @@ void TMainWindowModules::RebuildMenus()
             // The change refills this menu: the picked action is done with first.
             QTimer::singleShot(0, this, [this, company] { Guarded([this, company] { ChangeCompany(company); }); });
         },
-        {});
+        [this] { QTimer::singleShot(0, window_.actSelectEmpresa, &QAction::trigger); });
 }
 
 void TMainWindowModules::ShowSingleModule(std::int32_t moduleNumber)
@@ -203,6 +205,8 @@ void TMainWindowModules::ShowModule(std::int32_t moduleNumber)
 void TMainWindowModules::EnsureMenu(TModuleObject& module)
 {
     if (module.MenuLoaded) return;
+    WindowProgress progress(window_, QStringLiteral("Cargando el menú de ") + QString::fromStdString(module.Name) +
+                                         QStringLiteral("..."));
     adapter_.LoadModuleMenu(module.Number);
     TMenuTreeView* tree = MenuTreeViewOf(module);
     if (!tree) return;

@@ -73,6 +73,8 @@ public:
     void RunRecentItem(std::int32_t moduleNumber, std::int32_t processNumber);
     // Changes to the company; on failure back to the one before. Raises when neither works.
     void ChangeCompany(std::int32_t companyId);
+    // The list of the user's companies, the current one marked; the one picked is changed to.
+    void ShowCompanyList();
     // F1 on the tree: the selected item's help.
     void ShowItemHelp(TMenuTreeView& tree);
     // The help file (the module's when none is given) at the context, or its table of contents.

@@ -1,10 +1,12 @@
-// Changing the company and an item's help (F1).
+// Changing the company (from its menu or the company list) and an item's help (F1).
 
 #include "launcher/ui/TMainWindowModules.h"
 
 #include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/TMenuTreeView.h"
+#include "launcher/ui/TfrmCompanySelect.h"
 #include "launcher/ui/TfrmMenuKovex.h"
+#include "launcher/ui/WindowProgress.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/delphi/Delphi.h"
 #include "runtime/text/Text.h"
@@ -40,6 +42,7 @@ void TMainWindowModules::ChangeCompany(std::int32_t companyId)
 {
     const std::string previous = text::trim(CompanyId());
     if (previous == IntToStr(companyId)) return;
+    WindowProgress progress(window_, QStringLiteral("Cambiando de empresa..."));
     SaveLastPositions();
     SetProcessCaption({});
     std::string message;
@@ -57,6 +60,16 @@ void TMainWindowModules::ChangeCompany(std::int32_t companyId)
     }
     BuildModuleList();
     window_.UpdateStatusBar();
+}
+
+void TMainWindowModules::ShowCompanyList()
+{
+    const auto user = adapter_.GetUser();
+    TfrmCompanySelect dialog(&window_);
+    std::int32_t company = 0;
+    if (dialog.SelectCompany(user ? user->UserCompanies() : Variant(), smallImages_.get(),
+                             Variant(text::trim(CompanyId())), company))
+        ChangeCompany(company);
 }
 
 void TMainWindowModules::ShowItemHelp(TMenuTreeView& tree)

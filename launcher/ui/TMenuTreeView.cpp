@@ -245,6 +245,20 @@ void TMenuTreeView::mouseDoubleClickEvent(QMouseEvent* event)
     if (onLabel) emit runRequested();
 }
 
+void TMenuTreeView::SetHotTrack(bool on)
+{
+    hotTrack_ = on;
+    setMouseTracking(on);
+    viewport()->setAttribute(Qt::WA_Hover, on);
+}
+
+void TMenuTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool run = hotTrack_ && event->button() == Qt::LeftButton && HitsItemLabel(event->position().toPoint());
+    QTreeWidget::mouseReleaseEvent(event);
+    if (run) emit runRequested();
+}
+
 void TMenuTreeView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

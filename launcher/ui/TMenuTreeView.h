@@ -69,12 +69,18 @@ public:
     // Whether a point of the viewport falls on an item's picture or text (not on its empty row).
     bool HitsItemLabel(QPoint viewportPoint) const;
 
+    // With hot tracking the item under the mouse lights up and a single click (on the button's
+    // release) on an item's picture or text asks to run it. Off by default.
+    void SetHotTrack(bool on);
+    bool HotTrack() const noexcept { return hotTrack_; }
+
 signals:
     void runRequested();
     void helpRequested();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -82,6 +88,7 @@ private:
     std::int32_t moduleNumber_;
     std::vector<std::unique_ptr<ViewNode>> nodes_;
     int updateCount_ = 0;
+    bool hotTrack_ = false;
 };
 
 // What the window gives the adapter: makes one hidden view per module inside `panel`, with the

@@ -2,6 +2,9 @@
 
 #include "launcher/core/TLogueoDesktop.h"
 #include "launcher/ui/ResourcePictures.h"
+#include "launcher/ui/TfrmChangePassword.h"
+#include "launcher/ui/WindowProgress.h"
+#include "platform/except/ETalvo.h"
 #include "platform/files/FileVersion.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/delphi/Delphi.h"
@@ -19,6 +22,8 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
+#include <QScopeGuard>
 
 #include <charconv>
 #include <filesystem>
@@ -31,6 +36,9 @@ constexpr const char* CloseQuestion = "¿Está seguro de que desea cerrar la ses
 constexpr std::int32_t MB_YESNO_QUESTION = 36;
 constexpr std::int32_t IDYES = 6;
 constexpr std::int32_t MB_HELP = 0x4000;
+constexpr std::int32_t MB_ICONINFORMATION_HELP = 80;
+constexpr std::int32_t MB_ICONERROR = 16;
+constexpr const char* PasswordChangedText = "La contraseña se actualizó exitosamente.";
 // The error codes of a lost connection to the log-on server: reconnect before showing them.
 constexpr std::int32_t LostConnectionCodes[] = {1014, 164};
 constexpr int TitleLogoHeight = 40;
@@ -67,6 +75,7 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
     CreateBars();
     CreateDocks();
     CreateStatusBar();
+    ApplyPanelLock();
     TimerBuscar = new QTimer(this);
     TimerBuscar->setObjectName("TimerBuscar");
     TimerBuscar->setInterval(500);
@@ -181,6 +190,7 @@ void TfrmMenuKovex::FormShow()
         SetupPanels();
     }
     try {
+        WindowProgress progress(*this, QStringLiteral("Eliminando archivos obsoletos..."));
         adapter_->DeleteObsoleteFiles(GetFileVersionText(os::executablePath().string()));
     } catch (...) {
         // Old files stay for the next start.
@@ -244,6 +254,8 @@ void TfrmMenuKovex::ApplyLogosAndTitle()
 
 void TfrmMenuKovex::ApplyColours()
 {
+    applyingColours_ = true;
+    const auto done = qScopeGuard([this] { applyingColours_ = false; });
     colours_.Refresh(palette());
     auto paint = [this](uikit::TGradientPanel* strip, QLabel* caption) {
         strip->setColor(uikit::VclColor::fromQColor(colours_.Office11NavPaneHeaderColor1));
@@ -255,7 +267,12 @@ void TfrmMenuKovex::ApplyColours()
         strip->update();
     };
     paint(pnlTitulo_, lblTitulo_);
-    for (auto& [name, panel] : panels_) paint(panel.strip, panel.caption);
+    for (auto& [name, panel] : panels_) {
+        paint(panel.strip, panel.caption);
+        const QColor glyph = colours_.Office11NavPaneHeaderFontColor;
+        panel.captionButtons[0]->setIcon(CaptionGlyph(CaptionButton::Float, glyph));
+        panel.captionButtons[1]->setIcon(CaptionGlyph(CaptionButton::Close, glyph));
+    }
 }
 
 bool TfrmMenuKovex::AskToClose()
@@ -268,6 +285,31 @@ bool TfrmMenuKovex::AskToClose()
     } catch (...) {
         return true;   // a box that can't be shown must not keep the session open
     }
+}
+
+void TfrmMenuKovex::ChangePassword()
+{
+    const auto owner = static_cast<std::int32_t>(winId());
+    try {
+        if (ShowChangePassword(*adapter_, &styleController_))
+            adapter_->ShowMessage(owner, PasswordChangedText, "", MB_ICONINFORMATION_HELP);
+    } catch (const ETalvo& error) {
+        ShowResultError(*error.Result());
+    } catch (const std::exception& error) {
+        try {
+            adapter_->ShowMessage(owner, error.what(), looks_.title, MB_ICONERROR);
+        } catch (...) {
+            // Nowhere left to show it.
+        }
+    }
+}
+
+void TfrmMenuKovex::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A new desktop theme or palette: the strips take the new header colours (once they have any).
+    const bool themed = event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange;
+    if (themed && shown_ && !applyingColours_) ApplyColours();
 }
 
 void TfrmMenuKovex::keyPressEvent(QKeyEvent* event)

@@ -26,11 +26,14 @@
 #include <vector>
 
 class QAction;
+class QColor;
 class QDockWidget;
+class QIcon;
 class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace kv {
 class TVarResult;
@@ -53,6 +56,10 @@ struct MenuWindowOptions {
     // Frees the splash form; called when the window is first shown.
     std::function<void()> freeSplash;
 };
+
+// The glyphs of a panel strip's caption buttons, drawn in the caption's colour.
+enum class CaptionButton { Float, Close };
+QIcon CaptionGlyph(CaptionButton button, const QColor& colour);
 
 class TfrmMenuKovex : public QMainWindow {
     Q_OBJECT
@@ -103,6 +110,7 @@ public:
     QAction* actAbout;
     QAction* actBrumoEnLaWeb;
     QAction* actCambiarPassword;
+    QAction* actSelectEmpresa;
     QAction* actMarvik;
 
     QTimer* TimerBuscar;
@@ -112,6 +120,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Panel {
@@ -119,6 +128,7 @@ private:
         uikit::TGradientPanel* strip;
         QLabel* caption;
         QWidget* body;
+        QList<QToolButton*> captionButtons;   // float and close, shown while unlocked
     };
 
     void CreateActions();
@@ -137,6 +147,7 @@ private:
     MenuWindowSettings CurrentValues() const;
     bool RestoreSavedLayout(const MenuSettings& settings);
     bool AskToClose();
+    void ChangePassword();
     void ReleaseAdapter();
 
     bool HasSwitch(std::string_view name) const;
@@ -158,6 +169,7 @@ private:
     std::int32_t moduleBase_ = 0;
     int fontSize_ = 8;
     bool shown_ = false;
+    bool applyingColours_ = false;
     EditionLooks looks_;
     std::string systemDir_;
     std::string settingsError_;

@@ -4,6 +4,7 @@
 
 #include "launcher/app/QuendalMain.h"
 #include "launcher/app/TQuendalApplication.h"
+#include "launcher/testing/FakeMenuPlatformAdapter.h"
 #include "launcher/ui/TKvFrmTransient.h"
 #include "launcher/ui/TfrmMenuKovex.h"
 #include "runtime/core/Exceptions.h"
@@ -54,66 +55,18 @@ public:
     }
 };
 
-class User final : public IUserAdapter {
-public:
-    std::string UserName() override { return "ana"; }
-    std::string UserText2() override { return {}; }
-    std::string CommandLineUser() override { return "ana"; }
-    bool PlatformAccount() override { return true; }
-    std::string EncryptedPassword() override { return {}; }
-    Variant UserCompanies() override { return {}; }
-};
-
-class Company final : public ICompanyAdapter {
-public:
-    std::string CompanyName() override { return "Comercial Andes Ltda."; }
-    std::string CompanyHint() override { return "Empresa 1"; }
-    std::string CompanyId() override { return "1"; }
-    Variant ModulesRecordset() override { return {}; }
-};
-
-class Session final : public logon::ILogOnSession {
-public:
-    std::string CountryCode() override { return "CL"; }
-    std::string SystemKind() override { return "1"; }
-    Variant PictureVariant() override { return {}; }
-};
-
 struct StartUpRun;
 
 // The adapter the window makes: signs on as told and notes, at the sign-on, what the user sees.
-class FakeAdapter final : public IMenuPlatformAdapter {
+class FakeAdapter final : public testing::FakeMenuPlatformAdapter {
 public:
-    FakeAdapter(StartUpRun& run) : run_(run) {}
+    explicit FakeAdapter(StartUpRun& run);
     bool LogOn() override;
-    std::int32_t ShowMessage(std::int32_t, const std::string& text, const std::string&, std::int32_t) override;
-    bool IsSignOnEnded() override;
-    bool IsTalvoPlatform() override;
-    std::string GetWorkingDir() override;
-    std::string GetSystemDir() override { return GetWorkingDir(); }
-    std::shared_ptr<IUserAdapter> GetUser() override { return std::make_shared<User>(); }
-    std::shared_ptr<ICompanyAdapter> GetCompany() override { return std::make_shared<Company>(); }
-    std::shared_ptr<logon::ILogOnSession> GetSession() override { return std::make_shared<Session>(); }
-    std::string GetInstallationId() override { return "DEMO01/001"; }
-    std::string GetPlatformVersion() override { return {}; }
-    std::string GetServerName() override { return {}; }
-    void RunProgram(const std::string&, const std::string&, std::int32_t, bool, std::int32_t) override {}
-    TModuleList& GetModules() override { return modules_; }
-    void LoadModuleMenu(std::int32_t) override {}
-    std::string BuildCommandLine(const std::string&, std::int32_t, bool, std::int32_t) override { return {}; }
-    std::string GetModuleHelpFile(std::int32_t) override { return {}; }
-    std::string GetModuleCaption(std::int32_t) override { return {}; }
-    bool ChangeCompany(std::int32_t, std::string&) override { return false; }
-    bool ChangePassword(const std::string&, const std::string&) override { return false; }
-    void Reconnect() override {}
-    void SetMenuTreeFactory(MenuTreeFactory) override {}
-    void DeleteObsoleteFiles(const std::string&) override {}
-    void GetItemHelp(std::int32_t, std::int32_t, std::int32_t&, std::string&) override {}
-    TLogueo& GetLogOnSession() override { throw std::logic_error("no log-on session here"); }
+    std::int32_t ShowMessage(std::int32_t owner, const std::string& text, const std::string& caption,
+                             std::int32_t flags) override;
 
 private:
     StartUpRun& run_;
-    TModuleList modules_;
 };
 
 // One run of quendalMain over the fakes.
@@ -188,6 +141,18 @@ struct StartUpRun {
     std::string argumentMemory;
 };
 
+FakeAdapter::FakeAdapter(StartUpRun& run) : run_(run)
+{
+    installationId = "DEMO01/001";
+    workingDir = (run.folder.path() / "Wrk").string() + "/";
+    companyName = "Comercial Andes Ltda.";
+    session->country = "CL";
+    session->kind = "1";
+    talvoPlatform = run.talvoPlatform;
+    signOnEnded = run.signOnEnded;
+    answerWhenNoneLeft = IDYES;
+}
+
 bool FakeAdapter::LogOn()
 {
     QWidget* splash = TopLevel("kv::launcher::TKvFrmTransient");
@@ -201,15 +166,12 @@ bool FakeAdapter::LogOn()
     return run_.signOnSucceeds;
 }
 
-std::int32_t FakeAdapter::ShowMessage(std::int32_t, const std::string& text, const std::string&, std::int32_t)
+std::int32_t FakeAdapter::ShowMessage(std::int32_t owner, const std::string& text, const std::string& caption,
+                                      std::int32_t flags)
 {
     run_.steps.push_back("asked: " + text);
-    return IDYES;
+    return FakeMenuPlatformAdapter::ShowMessage(owner, text, caption, flags);
 }
-
-bool FakeAdapter::IsSignOnEnded() { return run_.signOnEnded; }
-bool FakeAdapter::IsTalvoPlatform() { return run_.talvoPlatform; }
-std::string FakeAdapter::GetWorkingDir() { return (run_.folder.path() / "Wrk").string() + "/"; }
 
 const std::vector<std::string> DemoArguments = {"DEMO01/001", "S", "ana", "1"};
 

@@ -1,4 +1,4 @@
-// Changing the company (and going back when that fails), an item's help (F1) and the desktop
+// Changing the company (from its menu or the company list, and going back when that fails), an item's help (F1) and the desktop
 // shortcut of a menu item.
 
 #include "MainWindowModulesTestSupport.h"
@@ -6,16 +6,21 @@
 #include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
+#include "launcher/ui/TfrmCompanySelect.h"
 #include "platform/app/ShellLink.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/variant/Variant.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <fstream>
 
@@ -60,6 +65,34 @@ TEST_F(CompanyTest, TheCompanyMenuChangesCompanyAndRebuildsTheModules)
     EXPECT_NE(Modules().TreeOf(10001), sales) << "the new company's menus";
     EXPECT_EQ(window->statusBar()->findChild<QLabel*>("stbPanel1")->text(), QStringLiteral("Empresa: Agro Norte"));
     EXPECT_FALSE(window->CompanyMenu()->actions()[1]->isEnabled()) << "the menu follows the new company";
+}
+
+TEST_F(CompanyTest, TheCompanyListMarksTheCurrentCompanyAndChangesToThePickedOne)
+{
+    QStringList listed;
+    QString marked;
+    // The list opens modally after the menu's click is handled; pick the other company there.
+    QTimer::singleShot(50, [&] {
+        auto* list = qobject_cast<TfrmCompanySelect*>(QApplication::activeModalWidget());
+        if (!list) return;
+        for (int row = 0; row < list->lvSelect->topLevelItemCount(); ++row)
+            listed << list->lvSelect->topLevelItem(row)->text(0);
+        marked = list->lvSelect->currentItem() ? list->lvSelect->currentItem()->text(0) : QString();
+        const QList<QTreeWidgetItem*> other = list->lvSelect->findItems(QStringLiteral("Agro Norte"), Qt::MatchExactly);
+        if (!other.isEmpty()) list->lvSelect->setCurrentItem(other.front());
+        list->btnOk->click();
+    });
+    adapter->companyName = "Agro Norte";
+    window->CompanyMenu()->actions().back()->trigger();
+    QTest::qWait(200);
+
+    EXPECT_EQ(window->CompanyMenu()->actions().back()->text(), QStringLiteral("Lista de &Empresas..."));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Agro Norte"), QStringLiteral("Distribuidora del Sur")}));
+    EXPECT_EQ(marked, QStringLiteral("Distribuidora del Sur"));
+    EXPECT_EQ(adapter->companyChanges, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(window->statusBar()->findChild<QLabel*>("stbPanel1")->text(), QStringLiteral("Empresa: Agro Norte"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << "the change's progress text is gone";
+    EXPECT_TRUE(window->updatesEnabled());
 }
 
 TEST_F(CompanyTest, AFailedChangeIsShownAndGoesBack)

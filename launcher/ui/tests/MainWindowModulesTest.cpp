@@ -56,7 +56,9 @@ TEST_F(MainWindowModulesTest, BuildsTheGroupsInTheUsersOrderAndOpensTheStoredGro
     TMenuTreeView* tree = Modules().TreeOf(10001);
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->isVisible());
-    EXPECT_TRUE(tree->hasFocus());
+    // The window's focus widget, which the tree gets when the window is activated: keyboard focus
+    // itself needs an active window, which a bare X server without a window manager never gives.
+    EXPECT_EQ(window->focusWidget(), static_cast<QWidget*>(tree));
     ASSERT_NE(tree->SelectedNode(), nullptr);
     EXPECT_EQ(tree->SelectedNode()->Text(), "Notas de crédito") << "the last position of the module";
     const QListWidget* links = Modules().Groups().LinksView(1);

@@ -1,8 +1,5 @@
 #include "MainWindowModulesTestSupport.h"
 
-#include "runtime/core/Exceptions.h"
-#include "runtime/delphi/Delphi.h"
-
 #include <QTest>
 
 #include <fstream>
@@ -11,44 +8,7 @@
 
 namespace kv::launcher::testing {
 
-namespace {
-
-class User final : public IUserAdapter {
-public:
-    explicit User(Variant companies) : companies_(std::move(companies)) {}
-    std::string UserName() override { return "ana"; }
-    std::string UserText2() override { return {}; }
-    std::string CommandLineUser() override { return "ana"; }
-    bool PlatformAccount() override { return true; }
-    std::string EncryptedPassword() override { return {}; }
-    Variant UserCompanies() override { return companies_; }
-
-private:
-    Variant companies_;
-};
-
-class Company final : public ICompanyAdapter {
-public:
-    Company(std::string id, std::string name) : id_(std::move(id)), name_(std::move(name)) {}
-    std::string CompanyName() override { return name_; }
-    std::string CompanyHint() override { return {}; }
-    std::string CompanyId() override { return id_; }
-    Variant ModulesRecordset() override { return {}; }
-
-private:
-    std::string id_, name_;
-};
-
-} // namespace
-
 FakeModulesAdapter::FakeModulesAdapter() : modules(SmallCompany()) {}
-
-std::int32_t FakeModulesAdapter::ShowMessage(std::int32_t, const std::string& text, const std::string& caption,
-                                             std::int32_t flags)
-{
-    messages.push_back({text, caption, flags});
-    return 1;
-}
 
 TModuleList& FakeModulesAdapter::GetModules()
 {
@@ -56,7 +16,7 @@ TModuleList& FakeModulesAdapter::GetModules()
         list_ = std::make_unique<TModuleList>();
         for (const FakeModule& fake : modules) {
             auto module = std::make_unique<TModuleObject>(fake.name, "", fake.number);
-            if (factory_) module->MenuTree = factory_(*module);
+            if (menuTreeFactory) module->MenuTree = menuTreeFactory(*module);
             list_->Add(std::to_string(fake.number), std::move(module));
         }
     }
@@ -65,7 +25,7 @@ TModuleList& FakeModulesAdapter::GetModules()
 
 void FakeModulesAdapter::LoadModuleMenu(std::int32_t moduleNumber)
 {
-    ++menuLoads[moduleNumber];
+    FakeMenuPlatformAdapter::LoadModuleMenu(moduleNumber);
     TModuleList& list = GetModules();
     const int index = list.IndexOf(std::to_string(moduleNumber));
     if (index < 0) return;
@@ -79,38 +39,11 @@ void FakeModulesAdapter::LoadModuleMenu(std::int32_t moduleNumber)
     }
 }
 
-void FakeModulesAdapter::RunProgram(const std::string& programFile, const std::string& parameters,
-                                    std::int32_t itemNumber, bool searchMode, std::int32_t processNumber)
-{
-    if (runError) throw Exception(*runError);
-    runs.push_back({programFile, parameters, itemNumber, searchMode, processNumber});
-}
-
 bool FakeModulesAdapter::ChangeCompany(std::int32_t company, std::string& message)
 {
-    companyChanges.push_back(company);
-    const bool changed = changeAnswers.empty() ? true : changeAnswers.front();
-    if (!changeAnswers.empty()) changeAnswers.pop_front();
-    if (!changed) {
-        message = changeMessage;
-        return false;
-    }
-    companyId = std::to_string(company);
+    if (!FakeMenuPlatformAdapter::ChangeCompany(company, message)) return false;
     list_.reset();   // the platform lists the new company's modules
     return true;
-}
-
-std::string FakeModulesAdapter::BuildCommandLine(const std::string& parameters, std::int32_t itemNumber,
-                                                 bool searchMode, std::int32_t processNumber)
-{
-    return "\"DEMO01\" \"ana\" \"" + parameters + "\" " + std::to_string(itemNumber) + " " +
-           (searchMode ? "S" : "N") + " " + std::to_string(processNumber);
-}
-
-std::shared_ptr<IUserAdapter> FakeModulesAdapter::GetUser() { return std::make_shared<User>(companies); }
-std::shared_ptr<ICompanyAdapter> FakeModulesAdapter::GetCompany()
-{
-    return std::make_shared<Company>(companyId, companyName);
 }
 
 TMenuItemData SalesRecord(const std::string& processNumber, std::int32_t helpContext)

@@ -3,16 +3,21 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "launcher/ui/TfrmChangePassword.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/ini/IniFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QApplication>
 #include <QTest>
 
@@ -127,6 +132,8 @@ TEST_F(MainWindowTest, TheArrangementIsSavedAtDestructionAndRestored)
     {
         auto window = MakeWindow();
         window->LoadWindowLayout();
+        window->show();
+        QApplication::processEvents();
         window->Dock("dpFavoritos")->hide();
         window->actLockPanels->setChecked(false);
     }
@@ -138,11 +145,32 @@ TEST_F(MainWindowTest, TheArrangementIsSavedAtDestructionAndRestored)
     EXPECT_EQ(settings.readString("Menu", "WindowState", ""), "2");
     EXPECT_EQ(settings.readString("Menu", "LockedPanels", ""), "0");
 
+    // The second start restores both files and shows the window on them.
     auto window = MakeWindow();
     window->LoadWindowLayout();
+    window->show();
+    QApplication::processEvents();
     EXPECT_FALSE(Shown(window->Dock("dpFavoritos")));
     EXPECT_TRUE(Shown(window->Dock("dpProcesos")));
     EXPECT_FALSE(window->actLockPanels->isChecked());
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("barSistema")), Qt::TopToolBarArea);
+}
+
+// The bar file wins over where the docks' state put a bar, and a bar it hides stays hidden.
+TEST_F(MainWindowTest, TheBarFilePlacesAndHidesTheBars)
+{
+    {
+        auto window = MakeWindow();
+        window->LoadWindowLayout();
+    }
+    MenuSettings::WriteBarLayout(File("menu_ana_bars.ini"), {{"barMenu", int(Qt::TopToolBarArea), false},
+                                                             {"barSistema", int(Qt::LeftToolBarArea), true}});
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("barSistema")), Qt::LeftToolBarArea);
+    EXPECT_TRUE(window->findChild<QToolBar*>("barMenu")->isHidden());
 }
 
 TEST_F(MainWindowTest, NoRestoreIgnoresTheLayoutFilesButReadsTheMenuSection)
@@ -308,6 +336,20 @@ TEST_F(MainWindowTest, TheTitleStripsTakeTheNavigationPaneHeaderColours)
     }
 }
 
+TEST_F(MainWindowTest, ANewPaletteRepaintsTheStripsInItsHeaderColours)
+{
+    auto window = MakeWindow();
+    window->show();
+    QPalette dark = window->palette();
+    dark.setColor(QPalette::Window, QColor(40, 44, 52));
+    dark.setColor(QPalette::Highlight, QColor(200, 90, 20));
+    window->setPalette(dark);
+    const uikit::TdxOffice11Colors colours(dark);
+    auto* strip = window->findChild<uikit::TGradientPanel*>("dpProcesosTitulo");
+    EXPECT_EQ(strip->Color1(), uikit::VclColor::fromQColor(colours.Office11NavPaneHeaderColor1));
+    EXPECT_EQ(strip->Color2(), uikit::VclColor::fromQColor(colours.Office11NavPaneHeaderColor2));
+}
+
 TEST_F(MainWindowTest, ErrorResultsShowWithTheirFlagsAfterAReconnectWhenNeeded)
 {
     struct Case { std::int32_t code; std::int32_t helpContext; std::int32_t flags; int reconnects; };
@@ -328,6 +370,51 @@ TEST_F(MainWindowTest, ErrorResultsShowWithTheirFlagsAfterAReconnectWhenNeeded)
         window.reset();
         adapter->signOnEnded = false;
     }
+}
+
+// Each panel's gradient strip is its title bar, so its caption shows once; unlocked, the strip also
+// carries the float and close buttons, and the panel moves.
+TEST_F(MainWindowTest, TheStripIsThePanelsTitleBarWithCaptionButtonsOnlyWhenUnlocked)
+{
+    auto window = MakeWindow();
+    window->show();
+    for (const bool locked : {true, false}) {
+        window->actLockPanels->setChecked(locked);
+        for (const char* name : DockNames) {
+            QDockWidget* dock = window->Dock(name);
+            ASSERT_NE(dock->titleBarWidget(), nullptr) << name;
+            EXPECT_EQ(dock->titleBarWidget()->objectName(), QString(name) + "Titulo");
+            EXPECT_EQ(dock->features() == QDockWidget::NoDockWidgetFeatures, locked) << name;
+            for (const char* button : {"Flotar", "Cerrar"}) {
+                auto* widget = dock->findChild<QWidget*>(QString(name) + button);
+                ASSERT_NE(widget, nullptr) << name << button;
+                EXPECT_EQ(widget->isVisibleTo(dock), !locked) << name << button;
+            }
+        }
+    }
+    window->findChild<QAbstractButton*>("dpFavoritosCerrar")->click();
+    EXPECT_TRUE(window->Dock("dpFavoritos")->isHidden());
+}
+
+TEST_F(MainWindowTest, AChangedPasswordIsConfirmed)
+{
+    adapter->answers = {1};
+    auto window = MakeWindow();
+    window->show();
+    QTimer::singleShot(50, [] {
+        auto* dialog = qobject_cast<TfrmChangePassword*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->edtOldPswd->setText("vieja");
+        dialog->edtNewPswd->setText("nueva");
+        dialog->edtNewPswdAgain->setText("nueva");
+        dialog->btnOk->click();
+    });
+    window->actCambiarPassword->trigger();
+    ASSERT_EQ(adapter->passwordChanges.size(), 1u);
+    EXPECT_EQ(adapter->passwordChanges[0], (std::pair<std::string, std::string>{"vieja", "nueva"}));
+    ASSERT_FALSE(adapter->messages.empty());
+    EXPECT_EQ(adapter->messages.back().text, "La contraseña se actualizó exitosamente.");
+    EXPECT_EQ(adapter->messages.back().flags, 80);
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow)
@@ -355,6 +442,10 @@ TEST_F(MainWindowTest, WindowPicture)
     QApplication::processEvents();
     if (const char* dir = std::getenv("KV_SHOT_DIR")) window->grab().save(QString(dir) + "/main-window.png");
     for (const char* name : DockNames) EXPECT_NE(window->Dock(name), nullptr);
+    window->actLockPanels->setChecked(false);
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("KV_SHOT_DIR"))
+        window->grab().save(QString(dir) + "/main-window-unlocked.png");
 }
 
 } // namespace

@@ -6,45 +6,6 @@
 
 namespace kv::launcher::testing {
 
-namespace {
-
-class User final : public IUserAdapter {
-public:
-    explicit User(std::string name) : name_(std::move(name)) {}
-    std::string UserName() override { return name_; }
-    std::string UserText2() override { return {}; }
-    std::string CommandLineUser() override { return name_; }
-    bool PlatformAccount() override { return true; }
-    std::string EncryptedPassword() override { return {}; }
-    Variant UserCompanies() override { return {}; }
-
-private:
-    std::string name_;
-};
-
-class Company final : public ICompanyAdapter {
-public:
-    std::string CompanyName() override { return "Distribuidora del Sur"; }
-    std::string CompanyHint() override { return "Empresa 1"; }
-    std::string CompanyId() override { return "1"; }
-    Variant ModulesRecordset() override { return {}; }
-};
-
-} // namespace
-
-std::int32_t FakeWindowAdapter::ShowMessage(std::int32_t, const std::string& text, const std::string& caption,
-                                            std::int32_t flags)
-{
-    messages.push_back({text, caption, flags});
-    if (answers.empty()) throw std::runtime_error("no box can be shown");
-    const std::int32_t answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-std::shared_ptr<IUserAdapter> FakeWindowAdapter::GetUser() { return std::make_shared<User>(userName); }
-std::shared_ptr<ICompanyAdapter> FakeWindowAdapter::GetCompany() { return std::make_shared<Company>(); }
-
 MainWindowTest::MainWindowTest()
 {
     std::random_device random;

@@ -138,6 +138,28 @@ TEST_F(MenuTreeViewTest, RunsByKeysAndByDoubleClickOnTheLabel)
     EXPECT_EQ(runs.count(), 4) << "below the last item";
 }
 
+// A single click runs only with hot tracking on, and only on an item's picture or text.
+TEST_F(MenuTreeViewTest, WithHotTrackingASingleClickOnTheLabelRuns)
+{
+    view.resize(400, 300);
+    view.expandAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy runs(&view, &TMenuTreeView::runRequested);
+    const QRect cell = view.visualRect(view.indexFromItem(view.ItemOf(view.Node(2))));
+    const QPoint label(cell.left() + 10, cell.center().y());
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, label);
+    EXPECT_EQ(runs.count(), 0) << "hot tracking is off by default";
+    view.SetHotTrack(true);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, label);
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(view.SelectedNode(), &view.Node(2)) << "the clicked item is the one run";
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 5, cell.center().y()));
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, label);
+    EXPECT_EQ(runs.count(), 1) << "the empty part of the row, the right button";
+}
+
 // First-level folders get their picture; the second level only in module 10007.
 TEST(MenuTreeBranchImages, FoldersOfTheFirstLevelShowTheirPicture)
 {
