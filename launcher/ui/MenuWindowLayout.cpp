@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -88,28 +89,42 @@ void TfrmMenuKovex::LoadWindowLayout()
     } catch (const std::exception& error) {
         settingsError_ = error.what();
     }
-    if (!HasSwitch("NoRestore") && !RestoreSavedLayout(*settings)) LoadBuiltInLayout();
+    // Docks laid out in a smaller window hand all the growth to the bottom panel when the window is
+    // maximised later: a maximised window takes its screen's size first.
+    // (Resizing clears the state: it is set again.)
+    if (const QScreen* screen = this->screen(); screen && (windowState() & Qt::WindowMaximized)) {
+        resize(screen->availableGeometry().size());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    const bool builtIn = !HasSwitch("NoRestore") && !RestoreSavedLayout(*settings);
+    if (builtIn) LoadBuiltInLayout();
     ApplyPanelLock();
     dpTitulo_->setVisible(actVerPanelTitulo->isChecked());
+    // The title panel's height came out of the panels' own: their sizes are set again.
+    if (builtIn && actVerPanelTitulo->isChecked()) SizeBuiltInPanels();
 }
 
 // False when the docks' arrangement could not be restored (the caller loads the built-in one).
 bool TfrmMenuKovex::RestoreSavedLayout(const MenuSettings& settings)
 {
+    // The bars first: the docks' state places them too, and a window not shown yet applies it only
+    // when it is shown; a bar moved in between would be moved under the pending state.
+    RestoreBarLayout(settings);
     const auto state = MenuSettings::ReadLayout(settings.DockLayoutFile());
-    if (!state || !restoreState(*state, DockLayoutVersion)) return false;
+    return state && restoreState(*state, DockLayoutVersion);
+}
+
+void TfrmMenuKovex::RestoreBarLayout(const MenuSettings& settings)
+{
     for (const auto& bar : MenuSettings::ReadBarLayout(settings.BarLayoutFile())) {
         auto* toolBar = findChild<QToolBar*>(QString::fromStdString(bar.name), Qt::FindDirectChildrenOnly);
         const auto area = Qt::ToolBarArea(bar.area);
         if (!toolBar || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea && area != Qt::LeftToolBarArea &&
                          area != Qt::RightToolBarArea))
             continue;
-        // The docks' state has placed the bar already; adding it again where it is frees a layout
-        // item the window still uses.
         if (toolBarArea(toolBar) != area) addToolBar(area, toolBar);
         toolBar->setVisible(bar.visible);
     }
-    return true;
 }
 
 void TfrmMenuKovex::SaveWindowLayout()
@@ -143,18 +158,26 @@ void TfrmMenuKovex::LoadBuiltInLayout()
     place("dpBuscar", Qt::RightDockWidgetArea)->hide();
     if (SingleModuleMode()) modulos->hide();
     dpTitulo_->hide();
-    // The sizes apply to the arrangement just made, not to the one the layout last computed.
+    SizeBuiltInPanels();
+    // The browser action (the "Navegador" panel's) goes on with a screen wider than 800 pixels.
+    navegador->setVisible(ScreenWidth() > 800);
+}
+
+void TfrmMenuKovex::SizeBuiltInPanels()
+{
+    QDockWidget* modulos = Dock("dpModulos");
+    QDockWidget* navegador = Dock("dpNavegador");
+    QDockWidget* indicadores = Dock("dpMisIndicadores");
+    // The sizes apply to the arrangement as it stands, not to the one the layout last computed.
     layout()->activate();
     // With no central widget the docks share the whole window, and sizes that don't add up to it are
     // scaled; "Procesos" in the middle takes what the others leave (at least its own 327 pixels).
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     const int across = indicadores->geometry().right() - modulos->geometry().left() + 1 - 3 * separator;
     const int down = navegador->geometry().bottom() - modulos->geometry().top() + 1 - separator;
-    resizeDocks({modulos, procesos, favoritos, indicadores}, {254, std::max(327, across - 254 - 174 - 206), 174, 206},
-                Qt::Horizontal);
+    resizeDocks({modulos, Dock("dpProcesos"), Dock("dpFavoritos"), indicadores},
+                {254, std::max(327, across - 254 - 174 - 206), 174, 206}, Qt::Horizontal);
     resizeDocks({modulos, navegador}, {std::max(1, down - 140), 140}, Qt::Vertical);
-    // The browser action (the "Navegador" panel's) goes on with a screen wider than 800 pixels.
-    navegador->setVisible(ScreenWidth() > 800);
 }
 
 void TfrmMenuKovex::ApplyPanelLock()

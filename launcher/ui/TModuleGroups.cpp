@@ -47,7 +47,8 @@ TModuleGroups::TModuleGroups(uikit::TImageList* largeImages, uikit::TImageList* 
     bar_->setObjectName(QStringLiteral("modulesBar"));
     layout->addWidget(bar_, 3);
 
-    // The module list lives in a plain dark sheet of its own: the kit's list fills its parent.
+    // The module list lives in a plain dark sheet of its own, which it fills (the kit's list fills
+    // only a bar's sheet by itself).
     auto* listSheet = new QWidget(this);
     listSheet->setObjectName(QStringLiteral("moduleListSheet"));
     listSheet->setAutoFillBackground(true);
@@ -56,6 +57,9 @@ TModuleGroups::TModuleGroups(uikit::TImageList* largeImages, uikit::TImageList* 
     listSheet->setPalette(dark);
     listSheet->setMinimumHeight(120);
     moduleList_ = new uikit::TShortcutList(listSheet);
+    auto* sheetLayout = new QVBoxLayout(listSheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->addWidget(moduleList_);
     moduleList_->setObjectName(QStringLiteral("moduleList"));
     moduleList_->setLargeImages(largeImages_);
     moduleList_->setSmallImages(smallImages_);

@@ -248,6 +248,8 @@ void TfrmMenuKovex::ApplyLogosAndTitle()
     actBrumoEnLaWeb->setToolTip(Text(looks_.webCaption));
     actMenu->setData(looks_.mainMenuImage);
     lblTitulo_->show();
+    // The application's title is the edition's from now on (the desktop shows it with the window's).
+    QGuiApplication::setApplicationDisplayName(Text(looks_.title));
     setWindowTitle(Text(looks_.title));
     actMenu->setText(Text(looks_.title + " (F6)"));
 }

@@ -74,6 +74,8 @@ public:
     void SaveWindowLayout();
     // The built-in arrangement of the docks.
     void LoadBuiltInLayout();
+    // The built-in panel sizes in the window as it is now.
+    void SizeBuiltInPanels();
 
     // Shows an error result: a reconnect first for the lost-connection codes; the adapter's box
     // with the result's type, help button and buttons; the system's box when that fails.
@@ -146,6 +148,7 @@ private:
     void ApplyValues(const MenuWindowSettings& values);
     MenuWindowSettings CurrentValues() const;
     bool RestoreSavedLayout(const MenuSettings& settings);
+    void RestoreBarLayout(const MenuSettings& settings);
     bool AskToClose();
     void ChangePassword();
     void ReleaseAdapter();

@@ -113,6 +113,20 @@ TEST_F(MainWindowTest, TheBuiltInLayoutGivesThePanelsTheirSizes)
     EXPECT_EQ(window->Dock("dpNavegador")->height(), 140);
 }
 
+// The first run lays the panels out for the maximised window, not for the window's size before it.
+TEST_F(MainWindowTest, TheFirstRunsPanelsKeepTheirSizesInTheMaximisedWindow)
+{
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The test screen (800 x 600) is smaller than the panels add up to: Qt scales them, roughly alike.
+    EXPECT_GT(window->Dock("dpModulos")->width(), window->Dock("dpFavoritos")->width());
+    EXPECT_NEAR(window->Dock("dpNavegador")->height(), 140, 15) << "the bottom panel did not take the growth";
+    EXPECT_GT(window->Dock("dpProcesos")->height(), 2 * window->Dock("dpNavegador")->height());
+}
+
 TEST_F(MainWindowTest, TheTitlePanelShowsByDefaultOnScreensWiderThan800)
 {
     for (const int width : {800, 801}) {
@@ -156,13 +170,14 @@ TEST_F(MainWindowTest, TheArrangementIsSavedAtDestructionAndRestored)
     EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("barSistema")), Qt::TopToolBarArea);
 }
 
-// The bar file wins over where the docks' state put a bar, and a bar it hides stays hidden.
+// Without the docks' file the bar file still places the bars, and a bar it hides stays hidden.
 TEST_F(MainWindowTest, TheBarFilePlacesAndHidesTheBars)
 {
     {
         auto window = MakeWindow();
         window->LoadWindowLayout();
     }
+    std::filesystem::remove(File("menu_ana_dock.ini"));
     MenuSettings::WriteBarLayout(File("menu_ana_bars.ini"), {{"barMenu", int(Qt::TopToolBarArea), false},
                                                              {"barSistema", int(Qt::LeftToolBarArea), true}});
     auto window = MakeWindow();
@@ -171,6 +186,7 @@ TEST_F(MainWindowTest, TheBarFilePlacesAndHidesTheBars)
     QApplication::processEvents();
     EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("barSistema")), Qt::LeftToolBarArea);
     EXPECT_TRUE(window->findChild<QToolBar*>("barMenu")->isHidden());
+    EXPECT_TRUE(Shown(window->Dock("dpProcesos"))) << "the built-in arrangement of the docks";
 }
 
 TEST_F(MainWindowTest, NoRestoreIgnoresTheLayoutFilesButReadsTheMenuSection)

@@ -7,9 +7,11 @@
 #include "launcher/ui/TModuleGroups.h"
 #include "runtime/ini/IniFile.h"
 #include "uikit/ImageList.h"
+#include "uikit/ShortcutButton.h"
 #include "uikit/ShortcutList.h"
 
 #include <QListWidget>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +219,19 @@ TEST_F(ModuleGroupsTest, GroupsFollowTheModulesAndReportTheActiveOne)
     EXPECT_EQ(groups.ActiveGroupIndex(), 1);
     EXPECT_EQ(groups.GroupIndexOfModule(10001), 0);
     EXPECT_EQ(groups.GroupIndexOfModule(3), -1);
+}
+
+// The module list fills its sheet as the panel grows, so the modules that fit need no scrolling.
+TEST_F(ModuleGroupsTest, TheModuleListFillsItsSheetAsThePanelGrows)
+{
+    groups.resize(120, 200);
+    groups.show();
+    groups.resize(250, 700);
+    QCoreApplication::processEvents();
+    uikit::TShortcutList* list = groups.ModuleList();
+    EXPECT_EQ(list->size(), list->parentWidget()->size());
+    EXPECT_GT(list->height(), 200);
+    EXPECT_FALSE(list->downButton()->isVisible()) << "both modules fit";
 }
 
 TEST_F(ModuleGroupsTest, ClickingARecentLinkReportsItsModuleAndProcess)
