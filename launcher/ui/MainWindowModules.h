@@ -5,6 +5,7 @@
 // that concern the modules. Without one those steps are skipped and the two docks stay empty.
 
 #include "launcher/core/MenuPlatformAdapter.h"
+#include "launcher/ui/MenuSearch.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,14 @@ public:
     virtual std::vector<std::int32_t> ModuleOrder() const = 0;
     // At destruction, before the layout is saved.
     virtual void SaveLastPositions() = 0;
+
+    // The menu search of the tool bar's box: the nodes of every module whose folded text holds
+    // every folded word, the current module first, then the bar's order (MenuSearch.h).
+    virtual std::vector<MenuSearchResult> SearchMenus(const std::vector<std::string>& foldedWords) = 0;
+    // A result picked: its module shown and its node selected, the focus in its tree.
+    virtual void OpenSearchResult(const MenuSearchResult& result) = 0;
+    // Escape in the search box: the current module shown again.
+    virtual void ShowCurrentModule() = 0;
 };
 
 using MainWindowModulesFactory =

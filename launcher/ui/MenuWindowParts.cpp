@@ -2,6 +2,7 @@
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
+#include "launcher/ui/MenuSearchBox.h"
 #include "uikit/GradientPanel.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -123,6 +125,13 @@ void TfrmMenuKovex::CreateActions()
     actMarvik->setShortcut(QKeySequence(Qt::Key_F8));
     actMarvik->setEnabled(false);
     actMarvik->setVisible(false);
+    actBuscar = NewAction(this, "actBuscar", QStringLiteral("&Buscar"));
+    actBuscar->setShortcut(QKeySequence(Qt::Key_F3));
+    addAction(actBuscar);   // in no menu: the window itself answers F3
+    connect(actBuscar, &QAction::triggered, this, [this] {
+        cbBuscar->setFocus(Qt::ShortcutFocusReason);
+        cbBuscar->lineEdit()->selectAll();
+    });
 }
 
 void TfrmMenuKovex::CreateBars()
@@ -155,6 +164,14 @@ void TfrmMenuKovex::CreateBars()
     barSistema_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     barSistema_->addAction(actLockPanels);
     barSistema_->addAction(actVerPanelTitulo);
+    barSistema_->addSeparator();
+    auto* label = new QLabel(QStringLiteral("Buscar (F3):"), barSistema_);
+    label->setObjectName("lblBuscar");
+    label->setContentsMargins(6, 0, 4, 0);
+    barSistema_->addWidget(label);
+    cbBuscar = new MenuSearchBox(TimerBuscar, barSistema_);
+    label->setBuddy(cbBuscar);
+    barSistema_->addWidget(cbBuscar);
 }
 
 void TfrmMenuKovex::CreateTitlePanel()

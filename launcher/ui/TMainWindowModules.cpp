@@ -182,7 +182,7 @@ TMenuTreeView* TMainWindowModules::TreeOf(std::int32_t moduleNumber) const
     return module ? MenuTreeViewOf(*module) : nullptr;
 }
 
-void TMainWindowModules::ShowModule(std::int32_t moduleNumber)
+void TMainWindowModules::ShowModule(std::int32_t moduleNumber, bool takeFocus)
 {
     if (building_) return;
     currentModule_ = moduleNumber;
@@ -199,10 +199,10 @@ void TMainWindowModules::ShowModule(std::int32_t moduleNumber)
     SetProcessCaption(QStringLiteral("  Módulo: ") + QString::fromStdString(module.Name));
     EnsureMenu(module);
     TMenuTreeView* tree = MenuTreeViewOf(module);
-    if (tree && window_.Dock("dpProcesos")->isVisibleTo(&window_)) ShowTree(*tree);
+    if (tree && window_.Dock("dpProcesos")->isVisibleTo(&window_)) ShowTree(*tree, takeFocus);
 }
 
-void TMainWindowModules::EnsureMenu(TModuleObject& module)
+void TMainWindowModules::EnsureMenu(TModuleObject& module, bool selectLastPosition)
 {
     if (module.MenuLoaded) return;
     WindowProgress progress(window_, QStringLiteral("Cargando el menú de ") + QString::fromStdString(module.Name) +
@@ -211,7 +211,7 @@ void TMainWindowModules::EnsureMenu(TModuleObject& module)
     TMenuTreeView* tree = MenuTreeViewOf(module);
     if (!tree) return;
     tree->ApplyBranchImages(*smallImages_, ModuleImageCount);
-    SelectLastPosition(*tree);
+    if (selectLastPosition) SelectLastPosition(*tree);
     groups_->LoadRecentItems(groups_->GroupIndexOfModule(module.Number));
 }
 
@@ -222,7 +222,7 @@ void TMainWindowModules::SelectLastPosition(TMenuTreeView& tree)
     else if (tree.Count() > 0) tree.SelectNode(&tree.Node(0), false);
 }
 
-void TMainWindowModules::ShowTree(TMenuTreeView& tree)
+void TMainWindowModules::ShowTree(TMenuTreeView& tree, bool takeFocus)
 {
     QWidget* body = window_.PanelBody("dpProcesos");
     body->setEnabled(true);
@@ -230,7 +230,7 @@ void TMainWindowModules::ShowTree(TMenuTreeView& tree)
         if (other != &tree) other->hide();
     tree.show();
     tree.raise();
-    if (tree.focusPolicy() != Qt::NoFocus && tree.isEnabled()) tree.setFocus();
+    if (takeFocus && tree.focusPolicy() != Qt::NoFocus && tree.isEnabled()) tree.setFocus();
 }
 
 void TMainWindowModules::FocusCurrentTree()

@@ -60,10 +60,13 @@ public:
     void ApplyFontSize(int pointSize) override;
     std::vector<std::int32_t> ModuleOrder() const override;
     void SaveLastPositions() override;
+    std::vector<MenuSearchResult> SearchMenus(const std::vector<std::string>& foldedWords) override;
+    void OpenSearchResult(const MenuSearchResult& result) override;
+    void ShowCurrentModule() override;
 
-    // Shows the module's menu in "Procesos". An unknown module shows "Identificador de módulo (n) no
-    // válido" and raises "No se encontró el módulo n".
-    void ShowModule(std::int32_t moduleNumber);
+    // Shows the module's menu in "Procesos" (its tree takes the focus when asked). An unknown module
+    // shows "Identificador de módulo (n) no válido" and raises "No se encontró el módulo n".
+    void ShowModule(std::int32_t moduleNumber, bool takeFocus = true);
     // Starts the item's program and adds it to the active group's recent items.
     void RunMenuItem(const TMenuItemData& record, RecentMode mode);
     // Runs the selected item of the tree (search mode for this one call when asked); a failure is
@@ -88,9 +91,12 @@ public:
 private:
     TModuleObject* FindModule(std::int32_t moduleNumber) const;
     TModuleObject& ModuleOrRaise(std::int32_t moduleNumber);
-    void EnsureMenu(TModuleObject& module);
+    // Loads the module's menu once; the search loads without selecting the last position.
+    void EnsureMenu(TModuleObject& module, bool selectLastPosition = true);
     void SelectLastPosition(TMenuTreeView& tree);
-    void ShowTree(TMenuTreeView& tree);
+    void ShowTree(TMenuTreeView& tree, bool takeFocus = true);
+    void SearchModule(std::int32_t moduleNumber, const std::vector<std::string>& foldedWords,
+                      std::vector<MenuSearchResult>& results);
     void RebuildMenus();
     void ConnectTree(TMenuTreeView& tree);
     void StartDesktopDrag(TMenuTreeView& tree);

@@ -1,6 +1,7 @@
 #include "launcher/ui/TMenuTreeView.h"
 
 #include "launcher/ui/MenuImages.h"
+#include "launcher/ui/MenuSearch.h"
 #include "runtime/core/Exceptions.h"
 #include "uikit/ImageList.h"
 
@@ -32,7 +33,7 @@ QIcon pictureOf(const uikit::TImageList& images, int index)
 class TMenuTreeView::ViewNode : public IMenuNode {
 public:
     ViewNode(std::string text, int level, ViewNode* parent, QTreeWidgetItem* item)
-        : text_(std::move(text)), level_(level), parent_(parent), item_(item)
+        : text_(std::move(text)), folded_(FoldSearchText(text_)), level_(level), parent_(parent), item_(item)
     {
     }
 
@@ -44,10 +45,12 @@ public:
     std::unique_ptr<TMenuItemData> TakeData() override { return std::move(data_); }
 
     QTreeWidgetItem* item() const noexcept { return item_; }
+    const std::string& folded() const noexcept { return folded_; }
     int branchImage = NoFolderImage;
 
 private:
     std::string text_;
+    std::string folded_;   // searched on every key pause: folded once, here
     int level_;
     ViewNode* parent_;
     QTreeWidgetItem* item_;   // owned by the widget
@@ -109,6 +112,12 @@ IMenuNode& TMenuTreeView::Node(std::size_t index)
 {
     if (index >= nodes_.size()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return *nodes_[index];
+}
+
+std::string_view TMenuTreeView::FoldedText(std::size_t index) const
+{
+    if (index >= nodes_.size()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return nodes_[index]->folded();
 }
 
 IMenuNode* TMenuTreeView::NodeOf(const QTreeWidgetItem* item) const

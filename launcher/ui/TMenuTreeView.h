@@ -40,6 +40,9 @@ public:
     std::size_t Count() const override { return nodes_.size(); }
     IMenuNode& Node(std::size_t index) override;
 
+    // The node's text folded for the menu search (MenuSearch.h), kept from when the tree loaded.
+    std::string_view FoldedText(std::size_t index) const;
+
     // The first node, in tree order, whose record carries this process number; null when none does.
     IMenuNode* FindByProcessNumber(std::int32_t processNumber) const;
     // The node at a stored folder path ("|"-separated node texts, each may be double-quoted): from

@@ -1,6 +1,7 @@
 #include "launcher/ui/TfrmMenuKovex.h"
 
 #include "launcher/core/TLogueoDesktop.h"
+#include "launcher/ui/MenuSearchBox.h"
 #include "launcher/ui/ResourcePictures.h"
 #include "launcher/ui/TfrmChangePassword.h"
 #include "launcher/ui/WindowProgress.h"
@@ -71,14 +72,14 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
 {
     setObjectName("frmMenuKovex");
     parameters_ = options_.parameters ? *options_.parameters : ProcessParameters();
+    TimerBuscar = new QTimer(this);   // the search box of the bars restarts it
+    TimerBuscar->setObjectName("TimerBuscar");
+    TimerBuscar->setInterval(500);
     CreateActions();
     CreateBars();
     CreateDocks();
     CreateStatusBar();
     ApplyPanelLock();
-    TimerBuscar = new QTimer(this);
-    TimerBuscar->setObjectName("TimerBuscar");
-    TimerBuscar->setInterval(500);
     TimerPing = new QTimer(this);
     TimerPing->setObjectName("TimerPing");
     TimerPing->setInterval(30000);
@@ -92,6 +93,9 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
     if (options_.modulesFactory) {
         modules_ = options_.modulesFactory(*this, *adapter_);
         adapter_->SetMenuTreeFactory(modules_->TreeFactory());
+        cbBuscar->SetHooks({[this](const std::vector<std::string>& words) { return modules_->SearchMenus(words); },
+                            [this](const MenuSearchResult& result) { modules_->OpenSearchResult(result); },
+                            [this] { modules_->ShowCurrentModule(); }});
     }
     if (!Parameter(6).empty()) singleModule_ = ModuleNumberOf(Parameter(6));
     if (singleModule_) {
@@ -113,6 +117,9 @@ TfrmMenuKovex::~TfrmMenuKovex()
     } catch (...) {
         // A failure skips the remaining steps; nothing may leave a destructor.
     }
+    // Hiding the window takes the focus from the box, which may then pick an item: the modules
+    // are gone by then.
+    cbBuscar->SetHooks({});
     modules_.reset();
 }
 

@@ -44,6 +44,8 @@ class TGradientPanel;
 
 namespace kv::launcher {
 
+class MenuSearchBox;
+
 struct MenuWindowOptions {
     // Makes the adapter the window holds (the product: CreateMenuPlatformAdapter).
     std::function<std::shared_ptr<IMenuPlatformAdapter>()> adapterFactory;
@@ -114,7 +116,10 @@ public:
     QAction* actCambiarPassword;
     QAction* actSelectEmpresa;
     QAction* actMarvik;
+    QAction* actBuscar;
 
+    // The tool bar's menu search ("Buscar (F3):"), searching when TimerBuscar fires.
+    MenuSearchBox* cbBuscar = nullptr;
     QTimer* TimerBuscar;
     QTimer* TimerPing;
 
