@@ -1,9 +1,10 @@
 #include "outside/logon/PasswordPrompt.h"
 
+#include "runtime/os/CleanSpawn.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <optional>
 #include <vector>
-
-extern char** environ;
 
 namespace kv::logond {
 
@@ -42,33 +41,15 @@ bool Stopping(int stopFd, int waitMs)
 // descriptor of the daemon, and the default signal handling (the daemon blocks its stop signals).
 pid_t Spawn(const PromptRequest& request, int writeEnd, std::string& failure)
 {
-    std::vector<std::string> words{request.program.string(), "--user",         request.user,
-                                   "--company",              request.company,  "--installation",
-                                   request.installation};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) return pid;
-    failure = "no se pudo iniciar el diálogo de clave " + words[0] + ": " + std::strerror(error);
+    const std::vector<std::string> words{request.program.string(), "--user",         request.user,
+                                         "--company",              request.company,  "--installation",
+                                         request.installation};
+    os::SpawnOptions options;
+    options.standardOutput = writeEnd;
+    options.inputFromNull = true;
+    const os::SpawnOutcome outcome = os::spawnClean(request.program, words, options);
+    if (outcome.error == 0) return outcome.pid;
+    failure = "no se pudo iniciar el diálogo de clave " + words[0] + ": " + std::strerror(outcome.error);
     return -1;
 }
 

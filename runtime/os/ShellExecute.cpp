@@ -1,20 +1,17 @@
 #include "runtime/os/ShellExecute.h"
 
 #include "runtime/os/ChildReaper.h"
+#include "runtime/os/CleanSpawn.h"
 #include "runtime/os/FileCase.h"
 #include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <optional>
-
-extern char** environ;
 
 namespace kv::os {
 
@@ -47,43 +44,14 @@ std::intptr_t codeOfSpawnError(int error)
     }
 }
 
-// Spawns `program` with `args` (argv[0] is the program) in `folder` (the caller's when empty).
-// Descriptors other than the standard three are not inherited, and the child starts with the
-// default signal dispositions and an empty mask whatever the caller had set.
+// Spawns `program` with `args` (argv[0] is the program) in `folder` (the caller's when empty), as
+// every start does (CleanSpawn.h); the child is reaped when it ends.
 std::intptr_t spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder)
 {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return OutOfMemory;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return OutOfMemory;
-    }
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return codeOfSpawnError(error);
-    reapWhenDone(pid);
+    const SpawnOutcome outcome = spawnClean(program, args, {folder});
+    if (outcome.error != 0)
+        return codeOfSpawnError(outcome.error);
+    reapWhenDone(outcome.pid);
     return Started;
 }
 
