@@ -151,7 +151,9 @@ int TDataLink::RecordCount() const
 int TDataLink::currentIndex() const
 {
     const int current = active_ ? DataSet()->RecNo() : 0;
-    return current > 0 ? current - firstRecNo_ : 0;
+    if (current > 0) return current - firstRecNo_;
+    // A record being inserted is in none of the window's rows.
+    return active_ && DataSet()->State() == dsInsert ? -1 : 0;
 }
 
 int TDataLink::ActiveRecord() const { return activeOverride_ ? *activeOverride_ : currentIndex(); }

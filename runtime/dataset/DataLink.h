@@ -45,6 +45,8 @@ public:
     void setBufferCount(int count);
     // Records in the window (at most BufferCount).
     int RecordCount() const;
+    // -1 while a record is being inserted (it is in none of the window's rows); setting it back to
+    // -1 then reads the record being inserted again.
     int ActiveRecord() const;
     void setActiveRecord(int index);
 

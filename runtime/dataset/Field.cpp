@@ -38,6 +38,11 @@ void TField::invalidText(std::string_view messageText, std::string_view text) co
     DatabaseErrorFmt(messageText, {text, DisplayName()});
 }
 
+void TField::PropertyChanged(bool layoutAffected)
+{
+    if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layoutAffected ? deLayoutChange : deDataSetChange);
+}
+
 Variant TField::GetAsVariant() const
 {
     Variant v = rawValue();

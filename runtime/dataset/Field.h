@@ -133,6 +133,9 @@ protected:
     void storeValue(const Variant& value);
     // EDatabaseError "'text' is not a valid ... value for field 'name'".
     [[noreturn]] void invalidText(std::string_view messageText, std::string_view text) const;
+    // Tells the views of an open dataset that a property they show has changed, so they paint again:
+    // deLayoutChange when the layout is affected (columns, widths), deDataSetChange otherwise.
+    void PropertyChanged(bool layoutAffected);
 
     std::bitset<256> validChars_;
 
