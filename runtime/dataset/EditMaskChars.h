@@ -9,7 +9,7 @@
 
 namespace kv::dataset::maskchars {
 
-// Malformed UTF-8 becomes U+FFFD, one per bad byte, so a bad byte never swallows a good character.
+// Malformed UTF-8 becomes U+FFFD, one per malformed sequence (runtime/text Utf32.h).
 std::u32string decode(std::string_view utf8);
 std::string encode(std::u32string_view text);
 

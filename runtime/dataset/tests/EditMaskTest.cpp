@@ -211,7 +211,10 @@ TEST(EditMask, MalformedValuesKeepTheShape)
 {
     const EditMask mask("ccc-0;1;_");
     EXPECT_EQ(mask.editText("\xFF\xC3"), "\xEF\xBF\xBD\xEF\xBF\xBD_-_");
-    EXPECT_EQ(mask.firstInvalidPosition("a\xE2\x82-1"), std::nullopt);   // a, U+FFFD, U+FFFD, -, 1
+    // A truncated sequence is one character: a, U+FFFD, then "-" takes the third position and the
+    // digit position is left empty.
+    EXPECT_EQ(mask.firstInvalidPosition("a\xE2\x82-1"), std::optional<std::size_t>(4));
+    EXPECT_EQ(mask.firstInvalidPosition("a\xE2\x82x-1"), std::nullopt);
 }
 
 } // namespace
