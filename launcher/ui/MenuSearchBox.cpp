@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kv::launcher {
 
@@ -37,6 +40,21 @@ bool EditsText(const QKeyEvent& key)
     }
 }
 
+// The width of the widest line, measured on the longest lines only: a search may give thousands, and
+// measuring every one would cost more than the search.
+int WidestLine(QStringList lines, const QFontMetrics& metrics)
+{
+    constexpr qsizetype Measured = 50;
+    if (lines.size() > Measured) {
+        std::nth_element(lines.begin(), lines.begin() + Measured, lines.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        lines.resize(Measured);
+    }
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
 } // namespace
 
 MenuSearchBox::MenuSearchBox(QTimer* timer, QWidget* parent) : QComboBox(parent), timer_(timer)
@@ -46,6 +64,8 @@ MenuSearchBox::MenuSearchBox(QTimer* timer, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     setMinimumWidth(BoxWidth);
     setMaxVisibleItems(DropDownRows(0));
+    // One line of one font per row: the list need not measure each row.
+    if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
     lineEdit()->installEventFilter(this);
     // Installed after the drop-down's own filter, so this one sees the list's keys first.
     view()->installEventFilter(this);
@@ -142,7 +162,10 @@ void MenuSearchBox::ShowResults(std::vector<MenuSearchResult> results)
     hidePopup();
     clear();
     results_ = std::move(results);
-    for (const MenuSearchResult& result : results_) addItem(QString::fromStdString(result.text));
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(results_.size()));
+    for (const MenuSearchResult& result : results_) lines << QString::fromStdString(result.text);
+    addItems(lines);
     setCurrentIndex(-1);
     edit->setText(text);
     if (selectionLength > 0) edit->setSelection(selectionStart, selectionLength);
@@ -150,7 +173,7 @@ void MenuSearchBox::ShowResults(std::vector<MenuSearchResult> results)
     setMaxVisibleItems(DropDownRows(results_.size()));
     // Paths are long: the list is as wide as its widest line, never narrower than the box.
     const int scrollBar = view()->verticalScrollBar()->sizeHint().width();
-    view()->setMinimumWidth(std::max(width(), view()->sizeHintForColumn(0) + scrollBar + 8));
+    view()->setMinimumWidth(std::max(width(), WidestLine(lines, view()->fontMetrics()) + scrollBar + 8));
     showPopup();
 }
 
