@@ -100,7 +100,12 @@ void TDataSet::Close()
 // gets one default field per column the framework can show.
 void TDataSet::bindFields()
 {
-    if (fields_.empty()) createDefaultFields();
+    // Default fields come bound to their columns (a repeated column name may be given another name).
+    if (fields_.empty()) {
+        CreateDefaultFields();
+        defaultFields_ = true;
+        return;
+    }
     for (auto& field : fields_) {
         if (field->isDataField()) {
             const int column = recordset_->Fields().IndexOf(field->FieldName());
@@ -114,7 +119,7 @@ void TDataSet::bindFields()
     }
 }
 
-void TDataSet::createDefaultFields()
+void TDataSet::CreateDefaultFields()
 {
     const kv::Fields& columns = recordset_->Fields();
     for (int i = 0; i < columns.Count(); ++i) {
@@ -125,11 +130,16 @@ void TDataSet::createDefaultFields()
         field->setFieldName(def.name);
         if (dataTypeInfo(def.type) && dataTypeInfo(def.type)->isText) field->setSize(def.definedSize);
         if (FindField(def.name)) continue;   // a repeated column name shows its first column only
-        field->dataSet_ = this;
-        field->index_ = FieldCount();
-        fields_.push_back(std::move(field));
+        addDefaultField(std::move(field), i + 1);
     }
-    defaultFields_ = true;
+}
+
+void TDataSet::addDefaultField(std::unique_ptr<TField> field, int fieldNo)
+{
+    field->dataSet_ = this;
+    field->index_ = FieldCount();
+    field->fieldNo_ = fieldNo;
+    fields_.push_back(std::move(field));
 }
 
 void TDataSet::dropDefaultFields()

@@ -90,7 +90,7 @@ public:
     // 1-based position of the current record in the recordset's view; 0 when empty or inserting.
     int RecNo() const;
     void setRecNo(int recNo);
-    int RecordCount() const;
+    virtual int RecordCount() const;
 
     // ---- Editing -------------------------------------------------------------------------------
     void Edit();
@@ -118,10 +118,10 @@ public:
     // Finds the first record whose key fields ("A;B", data fields) hold keyValues (one value, or an
     // array with one value per key field) and makes it current. loCaseInsensitive and loPartialKey
     // apply to text values (a partial key matches the beginning of the value).
-    bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options = 0);
+    virtual bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options = 0);
     // The value of resultFields ("A;B" answers an array) in the first matching record, without
     // moving; Null when no record matches.
-    Variant Lookup(std::string_view keyFields, const Variant& keyValues, std::string_view resultFields);
+    virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues, std::string_view resultFields);
 
     // ---- Data-aware controls -------------------------------------------------------------------
     // While disabled, data sources hear nothing; the last EnableControls sends one dataset-changed
@@ -159,6 +159,14 @@ protected:
     virtual void DoOnCalcFields() { fire(OnCalcFields); }
     // Raises "Field '%s' must have a value" for the first required data field that is Null.
     virtual void CheckRequiredFields();
+    // Makes the default fields of a dataset without fields at Open; a descendant that names or types
+    // the columns its own way adds them with addDefaultField.
+    virtual void CreateDefaultFields();
+    // Adds a default field bound to recordset column fieldNo (1-based), whatever its name.
+    void addDefaultField(std::unique_ptr<TField> field, int fieldNo);
+    // Whether Post may write an assigned field into its column; a descendant skips columns the
+    // recordset cannot update.
+    virtual bool CanWriteField(const TField&) const { return true; }
     // Sets the state and tells the data sources (deUpdateState) when it changed.
     void SetState(TDataSetState state);
     void DataEvent(TDataEvent event, const void* info = nullptr);
@@ -179,7 +187,6 @@ private:
     void checkActive() const;
     void checkCanModify() const;
     void bindFields();
-    void createDefaultFields();
     void dropDefaultFields();
     void clearEditBuffer();
     void writeEditBuffer();

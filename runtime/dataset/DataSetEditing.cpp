@@ -105,7 +105,8 @@ void TDataSet::writeEditBuffer()
         if (inserting_) rs.AddNew();
         for (const auto& field : fields_) {
             const Variant& value = editValues_[static_cast<std::size_t>(field->index_)];
-            if (field->isDataField() && field->fieldNo_ > 0 && !value.isEmpty()) rs.setValue(field->fieldNo_ - 1, value);
+            if (field->isDataField() && field->fieldNo_ > 0 && !value.isEmpty() && CanWriteField(*field))
+                rs.setValue(field->fieldNo_ - 1, value);
         }
         rs.Update();
     } catch (const EDatabaseError&) {

@@ -1,0 +1,80 @@
+#pragma once
+// The platform's dataset base over a recordset read from the database. It makes its fields from the
+// recordset's columns in its own way (unnamed and repeated columns get names of their own,
+// auto-increment columns are detected, decimal and date-time columns use the platform's field
+// classes), writes at Post only the fields assigned during the edit and only into columns the
+// recordset can update, answers searches with a Null key or a failing search with "not found"
+// instead of an error, and keeps its nested (detail) datasets bound to the chapters of its current
+// row, also across a re-open. The dataset's edit buffer is the per-record value cache: an assigned
+// value is kept there until Post or Cancel, other values are read from the recordset's row.
+
+#include "runtime/dataset/DataSet.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+namespace client_dataset_text {
+inline constexpr std::string_view UnsupportedFieldType = "Unsupported field type (%s) in field %s";
+} // namespace client_dataset_text
+
+class TCustomClientDatasetBR : public TDataSet {
+public:
+    TCustomClientDatasetBR() = default;
+    ~TCustomClientDatasetBR() override;
+
+    // ---- Nested datasets -----------------------------------------------------------------------
+    // The chapter field of a master TCustomClientDatasetBR this dataset shows; nullptr unbinds it.
+    // Binding remembers the field, reads the chapter of the master's current row and, when the
+    // master is open, opens this dataset on it at its first record.
+    TField* DataSetField() const noexcept { return dataSetField_; }
+    void setDataSetField(TField* field);
+    // The master this detail was bound to, also while it is detached for a re-open of the master.
+    TCustomClientDatasetBR* MasterDataSet() const noexcept { return master_; }
+    const std::vector<TCustomClientDatasetBR*>& NestedDataSets() const noexcept { return nested_; }
+
+    // A detail whose master is inserting has no records.
+    int RecordCount() const override;
+    // False (never an error) for an Empty or Null key, a failing search, or a master that is inserting.
+    bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options = 0) override;
+    // Empty (never an error) for an Empty or Null key or a failing search.
+    Variant Lookup(std::string_view keyFields, const Variant& keyValues, std::string_view resultFields) override;
+
+protected:
+    // Detaches the nested datasets before an open, so that they do not read the old chapters.
+    virtual void BeforeActivate();
+    // Binds them again to the chapter fields they were bound to, now over the new recordset.
+    virtual void AfterActivate();
+
+    void CreateDefaultFields() override;
+    bool CanWriteField(const TField& field) const override;
+    void DoBeforeOpen() override;
+    // Raised once, after the nested datasets are bound again.
+    void DoAfterOpen() override;
+    void DoBeforeClose() override;
+    void DoAfterScroll() override;
+    void DoAfterPost() override;
+    void DoAfterCancel() override;
+    bool Opening() const noexcept { return opening_; }
+
+private:
+    void rebindToChapter();
+    void rebindNested();
+    void checkFieldTypes() const;
+    void registerNested(TCustomClientDatasetBR* detail);
+    void unregisterNested(TCustomClientDatasetBR* detail);
+
+    bool opening_ = false;
+    bool nestedDetached_ = false;
+    std::vector<TCustomClientDatasetBR*> detached_;
+    std::vector<TCustomClientDatasetBR*> nested_;
+    TField* dataSetField_ = nullptr;
+    // The last binding, kept while detached; the field is found again by name because a master with
+    // default fields makes new ones at each open.
+    TCustomClientDatasetBR* master_ = nullptr;
+    std::string lastDataSetFieldName_;
+};
+
+} // namespace kv
