@@ -33,6 +33,8 @@ public:
     void setDataSetField(TField* field);
     // The master this detail was bound to, also while it is detached for a re-open of the master.
     TCustomClientDatasetBR* MasterDataSet() const noexcept { return master_; }
+    // The name of the chapter field of that master (kept while detached).
+    const std::string& LastDataSetFieldName() const noexcept { return lastDataSetFieldName_; }
     const std::vector<TCustomClientDatasetBR*>& NestedDataSets() const noexcept { return nested_; }
 
     // A detail whose master is inserting has no records.
@@ -58,10 +60,13 @@ protected:
     void DoAfterPost() override;
     void DoAfterCancel() override;
     bool Opening() const noexcept { return opening_; }
+    // The nested datasets detached for the open under way (bound again by AfterActivate).
+    const std::vector<TCustomClientDatasetBR*>& DetachedDataSets() const noexcept { return detached_; }
+    // Makes every nested dataset show the chapter of the current row.
+    void rebindNested();
 
 private:
     void rebindToChapter();
-    void rebindNested();
     void checkFieldTypes() const;
     void registerNested(TCustomClientDatasetBR* detail);
     void unregisterNested(TCustomClientDatasetBR* detail);

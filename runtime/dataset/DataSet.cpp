@@ -34,6 +34,20 @@ TField& TDataSet::addField(std::unique_ptr<TField> field)
     return *fields_.back();
 }
 
+std::unique_ptr<TField> TDataSet::removeField(TField& field)
+{
+    if (Active()) DatabaseError(dataset_text::DataSetOpen, this);
+    const auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.get() == &field; });
+    if (it == fields_.end()) DatabaseErrorFmt(dataset_text::FieldNotFound, {field.FieldName()}, this);
+    std::unique_ptr<TField> removed = std::move(*it);
+    fields_.erase(it);
+    for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+    removed->dataSet_ = nullptr;
+    removed->index_ = -1;
+    removed->fieldNo_ = 0;
+    return removed;
+}
+
 TField& TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");

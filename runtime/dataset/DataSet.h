@@ -108,7 +108,7 @@ public:
     TBookmark GetBookmark() const;   // Empty when there is no current record
     TBookmark Bookmark() const { return GetBookmark(); }
     // Moves to the bookmarked record; EDatabaseError "Record not found" when it is gone.
-    void GotoBookmark(const TBookmark& bookmark);
+    virtual void GotoBookmark(const TBookmark& bookmark);
     // False for Empty, for a record that was deleted, and for one the current view does not show.
     bool BookmarkValid(const TBookmark& bookmark) const;
     // -1, 0 or 1 by the order the records were added; Empty sorts first.
@@ -157,6 +157,9 @@ protected:
     virtual void DoAfterScroll() { fire(AfterScroll); }
     virtual void DoOnNewRecord() { fire(OnNewRecord); }
     virtual void DoOnCalcFields() { fire(OnCalcFields); }
+    // Whether the Do* hooks call the user's handler `event` (one of this dataset's event members,
+    // told apart by address); a descendant switches events off here without touching its handlers.
+    virtual bool EventEnabled(const TDataSetNotifyEvent& /*event*/) const { return true; }
     // Raises "Field '%s' must have a value" for the first required data field that is Null.
     virtual void CheckRequiredFields();
     // Makes the default fields of a dataset without fields at Open; a descendant that names or types
@@ -164,6 +167,9 @@ protected:
     virtual void CreateDefaultFields();
     // Adds a default field bound to recordset column fieldNo (1-based), whatever its name.
     void addDefaultField(std::unique_ptr<TField> field, int fieldNo);
+    // Takes a field out of a closed dataset's field list and hands it to the caller; the fields
+    // after it move up one place.
+    std::unique_ptr<TField> removeField(TField& field);
     // Whether Post may write an assigned field into its column; a descendant skips columns the
     // recordset cannot update.
     virtual bool CanWriteField(const TField&) const { return true; }
@@ -183,7 +189,7 @@ private:
     };
 
     static void fire(const TDataSetNotifyEvent& event, TDataSet& self) { if (event) event(self); }
-    void fire(const TDataSetNotifyEvent& event) { fire(event, *this); }
+    void fire(const TDataSetNotifyEvent& event) { if (EventEnabled(event)) fire(event, *this); }
     void checkActive() const;
     void checkCanModify() const;
     void bindFields();

@@ -129,10 +129,14 @@ class TDateField : public TDateTimeField { public: TDateField() : TDateTimeField
 class TTimeField : public TDateTimeField { public: TTimeField() : TDateTimeField(ftTime) {} };
 
 // Any value, kept as given (variant columns, binary and object columns).
+// An object value (a chapter, an interface) has no text of its own: it shows as "(DATASET)" for a
+// chapter column and "(OBJECT)" otherwise.
 class TVariantField : public TField {
 public:
     TVariantField() : TField(ftVariant) {}
     explicit TVariantField(TFieldType type) : TField(type) {}
+protected:
+    std::string GetText(bool displayText) const override;
 };
 
 // The field type for an ADO column type; ftUnknown for a type that gets no field.

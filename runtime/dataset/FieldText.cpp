@@ -26,4 +26,10 @@ Variant TStringField::convertValue(const Variant& value) const
 // A text field keeps an empty text as an empty text (not Null), as the recordset does.
 void TStringField::SetAsString(std::string_view text) { storeValue(convertValue(Variant(text))); }
 
+std::string TVariantField::GetText(bool displayText) const
+{
+    if (rawValue().deref().isObject()) return DataType() == ftDataSet ? "(DATASET)" : "(OBJECT)";
+    return TField::GetText(displayText);
+}
+
 } // namespace kv

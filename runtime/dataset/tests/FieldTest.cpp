@@ -182,6 +182,24 @@ TEST(DefaultFields, AreMadeFromTheColumnsAndDroppedAtClose)
     EXPECT_EQ(ds.FieldCount(), 0);
 }
 
+// A chapter has no text of its own: a grid cell of a chapter column reads a fixed text.
+TEST(DefaultFields, AChapterColumnShowsAFixedText)
+{
+    auto rs = Recordset::Create();
+    rs->Fields().Append("C", adChapter);
+    rs->Open();
+    auto child = Recordset::Create();
+    child->Fields().Append("N", adInteger);
+    child->Open();
+    rs->LoadRow({Variant(ObjectRef(child))});
+    rs->MoveFirst();
+    TDataSet ds;
+    ds.setRecordset(rs);
+    ds.Open();
+    EXPECT_EQ(ds.Fields(0).DisplayText(), "(DATASET)");
+    EXPECT_EQ(ds.Fields(0).Text(), "(DATASET)");
+}
+
 TEST(PersistentFields, AreBoundByNameAndAMissingColumnStopsTheOpen)
 {
     ProductsDataSet ds;
