@@ -11,6 +11,8 @@
 #include "launcher/ui/TalvoMessageBox.h"
 #include "launcher/ui/TfrmMenuKovex.h"
 #include "platform/except/THandlerClientException.h"
+#include "uikit/translate/components/ComponentTranslators.h"
+#include "uikit/translate/components/QtCatalogue.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -118,6 +120,9 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
 
     // 1. The application and its title.
     TQuendalApplication application(argc, argv);
+    // The kit's component texts and Qt's own dialogs speak Spanish before the first window exists.
+    translateComponentTexts();
+    installQtSpanishCatalogue(application);
     ScopedMessageBoxService boxes;
     RegisterTalvoMessageBox();
     QApplication::setApplicationDisplayName(StartingTitle);
