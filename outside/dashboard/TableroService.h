@@ -1,0 +1,65 @@
+#pragma once
+// The SOAP side of kvtablerod: one request (its SOAPAction header and its body) in, one HTTP answer
+// out. It serves the thirteen operations of the dashboard contract from a TableroData, ties the
+// calls of AperturaTablero to the session LoginApertura opened for the request's client id, checks
+// the direct service's credentials on every call, and answers anything wrong with a SOAP Fault.
+//
+// Requests are read strictly: the operation must match the SOAPAction header exactly (quotes
+// included), and the parameters and the members of each complex type must come in the contract's
+// element order, nothing missing and nothing added. The password arrives as EncryptText made it and
+// is decrypted with the sibling private key (an owner-only file). Thread-safe.
+
+#include "outside/dashboard/TableroData.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace kv::tablero {
+
+// What the operator asked kvtablerod to do wrong, per operation name.
+struct Mischief {
+    std::map<std::string, std::chrono::milliseconds> delays;   // wait before answering
+    struct Failure {
+        std::string faultString;
+        int remaining = -1;   // calls left to fail; -1: every call
+    };
+    std::map<std::string, Failure> failures;                   // answer with this Fault
+    std::map<std::string, std::string> breakages;              // "truncated", "malformed" or "http-error"
+};
+
+struct HttpAnswer {
+    int status = 200;
+    std::string body;
+    bool truncate = false;   // announce the whole length but send only half of the body
+};
+
+class TableroService {
+public:
+    TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {});
+
+    HttpAnswer Handle(std::string_view soapAction, std::string_view body);
+
+    // An answer carrying a Fault with this text (used by the HTTP layer for its own refusals).
+    static HttpAnswer Fault(int status, std::string_view faultCode, std::string_view faultString);
+
+private:
+    struct Request;
+    HttpAnswer dispatch(const Request& request);
+    HttpAnswer login(const Request& request);
+    const Usuario* authenticate(std::string_view llave, std::string_view usuario, std::string_view password) const;
+    const Usuario* sessionUser(const Request& request) const;
+    const Usuario* directUser(const Request& request) const;
+    HttpAnswer lists(const Request& request, const Usuario& user, bool direct);
+
+    TableroData data_;
+    std::filesystem::path privateKeyFile_;
+    mutable std::mutex mutex_;
+    Mischief mischief_;
+    std::map<std::string, std::string> sessions_;   // client id -> user name
+};
+
+} // namespace kv::tablero

@@ -1,0 +1,232 @@
+#include "outside/dashboard/tests/TableroProcess.h"
+
+#include "outside/dashboard/TableroData.h"
+
+#include <openssl/pem.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kv::tablero::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "kvtablero-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+const SiblingKeys& TestKeys()
+{
+    static TempFolder folder;
+    static const SiblingKeys keys = [] {
+        SiblingKeys k{folder.path() / "sibling-public.pem", folder.path() / "sibling-private.pem"};
+        EVP_PKEY* key = EVP_RSA_gen(2048);
+        if (!key) throw std::runtime_error("EVP_RSA_gen failed");
+        FILE* pub = std::fopen(k.publicKey.c_str(), "w");
+        const int fd = ::open(k.privateKey.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        FILE* priv = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+        const bool ok = pub && priv && PEM_write_PUBKEY(pub, key) == 1 &&
+                        PEM_write_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        if (pub) std::fclose(pub);
+        if (priv) std::fclose(priv);
+        EVP_PKEY_free(key);
+        if (!ok) throw std::runtime_error("cannot write the test keys");
+        return k;
+    }();
+    return keys;
+}
+
+std::string UserElement(std::string_view name, std::string_view password)
+{
+    const Usuario u = MakeUsuario(std::string(name), password, 1000);
+    return "<usuario nombre=\"" + u.nombre + "\" sal=\"" + u.salt + "\" hash=\"" + u.hash + "\" iteraciones=\"" +
+           std::to_string(u.iterations) + "\"/>";
+}
+
+std::string SampleData()
+{
+    auto indicador = [](std::string_view codigo, std::string_view nombre, std::string_view variacion,
+                        std::string_view funciono) {
+        const std::string v(variacion), f(funciono);
+        return "<indicador codigo=\"" + std::string(codigo) + "\" nombre=\"" + std::string(nombre) +
+               "\" descripcion=\"Definición de " + std::string(codigo) +
+               "\" es-positivo=\"true\" usa-minimo=\"true\" identificador=\"ID-" + std::string(codigo) + "\">"
+               "<valor valor=\"1.234\" tipo=\"NUMERO\" formato=\"#,##0\" variacion=\"" + v +
+               "\" inicio=\"01/12/2026 08:00:00\" fin=\"01/12/2026 08:00:05\" minimo=\"1\" medio=\"2\" maximo=\"3\" funciono=\"" + f + "\"/>"
+               "<anterior valor=\"1.000\" tipo=\"NUMERO\" formato=\"#,##0\" variacion=\"=\" inicio=\"30/11/2026 08:00:00\" "
+               "fin=\"30/11/2026 08:00:04\" minimo=\"0\" medio=\"1\" maximo=\"2\" funciono=\"true\"/>"
+               "</indicador>";
+    };
+    return "<tablero-de-control llave=\"INST-1\">" + UserElement("ana", "secreto") + UserElement("luis", "otra") +
+           "<tablero nombre=\"Ventas\" activo=\"true\">"
+           "<panel nombre=\"Diario\" activo=\"true\" empresa=\"ACME S.A.\">" +
+           indicador("V1", "Ventas del día", "&gt;", "true") + indicador("V2", "Devoluciones &lt;netas&gt; &amp; más", "&lt;", "false") +
+           "</panel>"
+           "<panel nombre=\"Mensual\" activo=\"false\" empresa=\"Otra Ltda.\">" + indicador("V3", "Ventas del mes", "=", "true") +
+           "</panel>"
+           "<panel nombre=\"Privado\" activo=\"true\" empresa=\"ACME S.A.\" usuario=\"luis\">" +
+           indicador("P1", "Solo de Luis", "=", "true") + "</panel>"
+           "</tablero>"
+           "<tablero nombre=\"Finanzas\" activo=\"false\">"
+           "<panel nombre=\"Caja\" activo=\"true\" empresa=\"Acme S.A.\">" + indicador("F1", "Saldo de caja", "&gt;", "true") +
+           "</panel></tablero></tablero-de-control>";
+}
+
+TableroProcess::TableroProcess(std::string_view data, std::vector<std::string> arguments)
+{
+    const fs::path dataFile = folder_.path() / "tableros.xml";
+    std::ofstream(dataFile, std::ios::binary) << data;
+    std::vector<std::string> all{KV_TABLEROD, "--port", "0", "--data", dataFile.string(), "--key",
+                                 TestKeys().privateKey.string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const int spawned = posix_spawn(&pid_, KV_TABLEROD, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        pid_ = -1;
+        throw std::runtime_error("kvtablerod did not start");
+    }
+    // It announces "kvtablerod: listening on 127.0.0.1:<port>" once it serves.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) continue;
+        char buffer[128];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    const auto colon = line.rfind(':');
+    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
+        stop();
+        throw std::runtime_error("kvtablerod did not announce its port: " + line);
+    }
+    port_ = std::stoi(line.substr(colon + 1));
+}
+
+TableroProcess::~TableroProcess() { stop(); }
+
+void TableroProcess::stop()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+namespace {
+
+int connectLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("connect");
+    }
+    return fd;
+}
+
+} // namespace
+
+int ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string RawExchange(int port, std::string_view request)
+{
+    const int fd = connectLoopback(port);
+    std::string_view rest = request;
+    while (!rest.empty()) {
+        const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;   // the server may refuse before reading everything
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto headEnd = answer.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            const auto at = answer.find("Content-Length: ");
+            if (at != std::string::npos && answer.size() >= headEnd + 4 + std::stoul(answer.substr(at + 16))) break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body)
+{
+    std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    if (!soapAction.empty()) request += "SOAPAction: " + std::string(soapAction) + "\r\n";
+    request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    return RawExchange(port, request);
+}
+
+} // namespace kv::tablero::testing
