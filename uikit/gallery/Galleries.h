@@ -11,5 +11,6 @@ QWidget* buildPanelsGallery();        // panels, gradient title strips, the Offi
 QWidget* buildShortcutBarGallery();   // shortcut bars: tab looks, tab colour, scroll buttons
 QWidget* buildShortcutListGallery();  // shortcut lists: large and small images, hot items, drop marker
 QWidget* buildLookAndFeelGallery();   // one small form under each look-and-feel kind
+QWidget* buildGridGallery();          // a data grid: sort marker, fixed column, unsorted title, bookmarked row
 
 } // namespace kv::uikit::gallery

@@ -36,6 +36,21 @@ Qt::Alignment alignmentOf(const TField& field)
     return Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+bool lookupKeysModifiable(const TField& field)
+{
+    if (field.FieldKind() != fkLookup || !field.DataSet() || field.KeyFields().empty()) return false;
+    std::string_view names = field.KeyFields();
+    while (!names.empty()) {
+        const auto end = names.find(';');
+        const std::string name(names.substr(0, end));
+        names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+        if (name.empty()) continue;
+        TField* key = field.DataSet()->FindField(name);
+        if (!key || !key->CanModify()) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shape_.rows; }
@@ -88,14 +103,19 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     TField* field = index.isValid() ? fieldAt(index.column()) : nullptr;
     if (!field) return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    // Calculated and lookup columns take no typing here; the dataset refuses the rest itself.
-    if (field->isDataField() && field->CanModify()) flags |= Qt::ItemIsEditable;
+    // Calculated columns take no typing here; the dataset refuses the rest itself. A lookup column
+    // is editable when its key fields are (a grid changes it through its list, never by text).
+    // A nested dataset column opens for its button (its popup grid), never for text.
+    if (field->isDataField() ? field->CanModify() || field->DataType() == ftDataSet : lookupKeysModifiable(*field))
+        flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= shape_.rows) return false;
+    const TField& field = *fieldAt(index.column());
+    if (!field.isDataField() || field.DataType() == ftDataSet) return false;
     return editCell(index.row(), *fieldAt(index.column()), value.toString().toStdString());
 }
 

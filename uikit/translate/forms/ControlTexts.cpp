@@ -1,6 +1,7 @@
 #include "uikit/translate/forms/ControlTexts.h"
 
 #include "uikit/Panel.h"
+#include "uikit/grid/TDBGridBr.h"
 #include "uikit/translate/forms/TranslateControls.h"
 #include "runtime/dataset/Field.h"
 
@@ -100,6 +101,13 @@ void buttonText(QObject* object, const TextTranslation& t)
     translateText(t, [button] { return button->text(); }, [button](const QString& s) { button->setText(s); });
 }
 
+void gridColumnTitles(QObject* object, const TextTranslation& t)
+{
+    auto* grid = static_cast<TDBGridBr*>(object);
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        translateText(t, [grid, i] { return grid->ColumnTitle(i); }, [grid, i](const QString& s) { grid->setColumnTitle(i, s); });
+}
+
 void listItems(QObject* object, const TextTranslation& t)
 {
     auto* list = static_cast<QListWidget*>(object);
@@ -126,7 +134,7 @@ const ControlRow kRows[] = {
     {isA<QCheckBox>, buttonText},
     {isA<QRadioButton>, buttonText},
     {isA<QPushButton>, buttonText},
-    // The data grid's column titles belong here, between the buttons and the list boxes.
+    {isA<TDBGridBr>, gridColumnTitles},
     {isA<QListWidget>, listItems},
 };
 

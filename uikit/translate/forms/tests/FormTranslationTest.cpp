@@ -1,9 +1,12 @@
 #include "uikit/translate/forms/TranslateControls.h"
 
+#include "runtime/data/Recordset.h"
 #include "runtime/dataset/DataSet.h"
+#include "runtime/dataset/DataSource.h"
 #include "runtime/dataset/FieldKinds.h"
 #include "uikit/Frame.h"
 #include "uikit/Panel.h"
+#include "uikit/grid/TDBGridBr.h"
 #include "uikit/translate/forms/DataSetComponent.h"
 
 #include <QAction>
@@ -40,6 +43,9 @@ namespace {
 // frame and a dialog with a control of their own, an action shown both in a menu and on a tool bar,
 // and a dataset.
 struct SampleForm {
+    // A dataset the form does not own, shown by its grid: only the grid's title is the form's.
+    TDataSet gridData;
+    TDataSource gridSource{&gridData};
     QWidget form;
     QAction* action;
     QMenu* menu;
@@ -58,6 +64,7 @@ struct SampleForm {
     QLabel* frameLabel;
     QDialog* dialog;
     QLabel* dialogLabel;
+    TDBGridBr* grid;
     TDataSet dataSet;
     TField* labelled;
     TField* unlabelled;
@@ -96,6 +103,14 @@ struct SampleForm {
         dialog = new QDialog(&form);
         dialog->setWindowTitle("Provincia");
         dialogLabel = new QLabel("Provincia", dialog);
+        auto rows = Recordset::Create();
+        rows->Fields().Append("PROVINCIA", adVarWChar, 20, adFldUpdatable);
+        rows->Open();
+        gridData.setRecordset(rows);
+        gridData.Open();
+        gridData.FieldByName("PROVINCIA").setDisplayLabel("Provincia");
+        grid = new TDBGridBr(&form);
+        grid->setDataSource(&gridSource);
 
         dataSet.setName("cdsEmpleados");
         labelled = &field("LOCALIDAD", "Localidad");
@@ -147,6 +162,9 @@ const std::vector<Expected>& expectations()
         {"frame hint", [](SampleForm& s) { return s.frame->toolTip(); }, "Región", "Provincia"},
         {"frame's own label", [](SampleForm& s) { return s.frameLabel->text(); }, "Provincia", "Provincia"},
         {"frame's own hint", [](SampleForm& s) { return s.frameLabel->toolTip(); }, "Provincia", "Provincia"},
+        {"grid column title", [](SampleForm& s) { return s.grid->ColumnTitle(0); }, "Región", "Provincia"},
+        {"grid's dataset keeps its label", [](SampleForm& s) { return label(&s.gridData.FieldByName("PROVINCIA")); },
+         "Provincia", "Provincia"},
         {"owned dialog's title", [](SampleForm& s) { return s.dialog->windowTitle(); }, "Región", "Provincia"},
         {"owned dialog's own label", [](SampleForm& s) { return s.dialogLabel->text(); }, "Provincia", "Provincia"},
         {"field label", [](SampleForm& s) { return label(s.labelled); }, "Comuna", "Localidad"},

@@ -1,0 +1,10 @@
+#include "uikit/TPanelBr.h"
+
+namespace kv::uikit {
+
+void TPanelBr::paintOver(QPainter& painter)
+{
+    if (OnPaint) OnPaint(this, painter);
+}
+
+} // namespace kv::uikit
