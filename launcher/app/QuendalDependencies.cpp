@@ -14,7 +14,8 @@ StartUpDependencies SystemStartUpDependencies()
     StartUpDependencies dependencies;
     dependencies.readInstallation = [](const std::string& installation) {
         const auto client = TKvSysInfoGateWay::SysClient(installation);
-        return InstallationFacts{client->CountryCustomization(), client->TipoSistema()};
+        return InstallationFacts{client->CountryCustomization(), client->TipoSistema(),
+                                 client->ServiceLocation().Location(), client->ConfigDir()};
     };
     dependencies.clientKeys = [] {
         constexpr int EverySystemType = 2;

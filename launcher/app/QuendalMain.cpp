@@ -1,5 +1,6 @@
 #include "launcher/app/QuendalMain.h"
 
+#include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/app/CommandLinePassword.h"
 #include "launcher/app/InstallationChoice.h"
 #include "launcher/app/StopSignalNotifier.h"
@@ -10,9 +11,12 @@
 #include "launcher/ui/TKvFrmTransient.h"
 #include "launcher/ui/TalvoMessageBox.h"
 #include "launcher/ui/TfrmMenuKovex.h"
+#include "platform/app/TKvApplication.h"
 #include "platform/except/THandlerClientException.h"
+#include "uikit/grid/GridExceptions.h"
 #include "uikit/translate/components/ComponentTranslators.h"
 #include "uikit/translate/components/QtCatalogue.h"
+#include "uikit/translate/country/TTalvoTranslator.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +67,24 @@ void ConnectHandler(THandlerClientException& handler, TfrmMenuKovex& window)
     };
 }
 
+// The "Mis Indicadores" viewer of the installation's dashboard service, for the user and company
+// signed on; its settings in the user's folder of the installation, its templates under the
+// installation's configuration folder.
+auto IndicatorViewerFactory(const InstallationFacts& facts)
+{
+    return [facts](QWidget* panel, IMenuPlatformAdapter& adapter) {
+        const auto user = adapter.GetUser();
+        const auto company = adapter.GetCompany();
+        const std::string installationId = adapter.GetInstallationId();
+        dashboard::VisorPaths paths{
+            std::filesystem::path(TKvApplication::GetUserDataFolder(installationId, "")) / "DefConIM.ini",
+            std::filesystem::path(facts.configDir) / "Plantillas de Tablero" / "Templates" / "VISORMENU"};
+        return std::make_unique<dashboard::TVisorIndicadores>(
+            panel, facts.dashboardServer, installationId, user->UserName(), user->EncryptedPassword(),
+            adapter.GetSystemDir(), company ? company->CompanyName() : std::string(), std::move(paths));
+    };
+}
+
 // Steps 6 and 7: context help goes to the window's compiled help; failures that reach the loop go
 // to the handler on the platform that has one.
 void InstallApplicationHandlers(TQuendalApplication& application, THandlerClientException& handler,
@@ -79,6 +101,10 @@ void InstallApplicationHandlers(TQuendalApplication& application, THandlerClient
         });
         step("exception event");
     }
+    // The data grids catch what their handlers raise and pass it on the same way.
+    uikit::SetGridExceptionHandler([&application](QObject* receiver, std::exception_ptr error) {
+        application.HandleException(receiver, error);
+    });
 }
 
 // Step 8: a failure the sign-on raises is shown like any other and counts as a refusal.
@@ -122,6 +148,7 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     TQuendalApplication application(argc, argv);
     // The kit's component texts and Qt's own dialogs speak Spanish before the first window exists.
     translateComponentTexts();
+    uikit::TTalvoTranslator::Initialize();
     installQtSpanishCatalogue(application);
     ScopedMessageBoxService boxes;
     RegisterTalvoMessageBox();
@@ -167,6 +194,7 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     options.adapterFactory = [&] { return dependencies.makeAdapter(request); };
     options.parameters = WindowParameters(parameters);
     options.modulesFactory = dependencies.modulesFactory;
+    options.indicatorViewerFactory = IndicatorViewerFactory(facts);
     options.freeSplash = [splash] {
         // Gone from the screen at once; freed once the window's showing has returned.
         if (!splash) return;
@@ -208,6 +236,7 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     // 10. Clean-up.
     application.SetHelpHandler({});
     application.SetExceptionEvent({});
+    uikit::SetGridExceptionHandler({});
     step("clean-up");
     delete window;
     delete splash;

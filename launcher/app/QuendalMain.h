@@ -19,6 +19,8 @@ namespace kv::launcher {
 struct InstallationFacts {
     std::string countryCustomization;
     std::string systemKind;   // TipoSistema
+    std::string dashboardServer;   // the dashboard service's location
+    std::string configDir;         // the installation's configuration folder
 };
 
 // What the main window's adapter is made from.

@@ -27,14 +27,18 @@ bool TQuendalApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        const auto error = std::current_exception();
-        try {
-            if (exceptionEvent_) exceptionEvent_(receiver, error);
-            else ShowException(error);
-        } catch (...) {
-            // The handler itself failed: the event is dropped, the loop goes on.
-        }
+        HandleException(receiver, std::current_exception());
         return false;
+    }
+}
+
+void TQuendalApplication::HandleException(QObject* receiver, std::exception_ptr error) noexcept
+{
+    try {
+        if (exceptionEvent_) exceptionEvent_(receiver, error);
+        else ShowException(error);
+    } catch (...) {
+        // The handler itself failed: the event is dropped, the loop goes on.
     }
 }
 

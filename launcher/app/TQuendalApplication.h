@@ -21,6 +21,9 @@ public:
     TQuendalApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // What notify() does with a failure: the exception event when there is one, else the plain box.
+    // The kit's controls that catch their own failures hand them here too.
+    void HandleException(QObject* receiver, std::exception_ptr error) noexcept;
 
     void SetExceptionEvent(ExceptionEvent event) { exceptionEvent_ = std::move(event); }
     bool HasExceptionEvent() const { return static_cast<bool>(exceptionEvent_); }

@@ -59,7 +59,7 @@ void TMainWindowModules::ChangeCompany(std::int32_t companyId)
         }
     }
     BuildModuleList();
-    window_.UpdateStatusBar();
+    window_.CompanyChanged();
 }
 
 void TMainWindowModules::ShowCompanyList()

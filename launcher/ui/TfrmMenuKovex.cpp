@@ -12,6 +12,7 @@
 #include "runtime/os/Os.h"
 #include "uikit/GradientPanel.h"
 #include "uikit/LookAndFeel.h"
+#include "uikit/translate/forms/TranslateControls.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,10 +104,13 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
         menuIr_->menuAction()->setVisible(false);
     }
     TimerBuscar->stop();
+    connect(Dock("dpMisIndicadores"), &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { IndicatorPanelVisible(visible); });
 }
 
 TfrmMenuKovex::~TfrmMenuKovex()
 {
+    visor_.reset();
     try {
         if (!adapter_->IsSignOnEnded()) {
             if (modules_) modules_->SaveLastPositions();
@@ -196,6 +200,7 @@ void TfrmMenuKovex::FormShow()
         LoadBuiltInLayout();
         SetupPanels();
     }
+    TranslateTexts();
     try {
         WindowProgress progress(*this, QStringLiteral("Eliminando archivos obsoletos..."));
         adapter_->DeleteObsoleteFiles(GetFileVersionText(os::executablePath().string()));
@@ -230,6 +235,17 @@ void TfrmMenuKovex::UpdateStatusBar()
     statusPanels_[3]->setText(QStringLiteral("Versión: ") +
                               Text(GetFileVersionText(os::executablePath().string())));
     lblTitulo_->setText(QStringLiteral("   ") + Text(companyName));
+}
+
+// The window's texts in the wording of the company's country. A text the translation cannot take
+// stays as it is: the steps after it (the splash freed above all) still run.
+void TfrmMenuKovex::TranslateTexts()
+{
+    const auto session = adapter_->GetSession();
+    try {
+        uikit::InternacionalizarFormulario(this, -1, session ? session->CountryCode() : std::string(), 0);
+    } catch (...) {
+    }
 }
 
 void TfrmMenuKovex::ApplyLogosAndTitle()

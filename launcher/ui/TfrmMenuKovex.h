@@ -42,6 +42,10 @@ namespace kv::uikit {
 class TGradientPanel;
 }
 
+namespace kv::dashboard {
+class TVisorIndicadores;
+}
+
 namespace kv::launcher {
 
 class MenuSearchBox;
@@ -57,6 +61,10 @@ struct MenuWindowOptions {
     std::function<int()> screenWidth;
     // Frees the splash form; called when the window is first shown.
     std::function<void()> freeSplash;
+    // Makes the indicator viewer on the "Mis Indicadores" panel (the product: the dashboard's viewer
+    // over the installation's service); without it the panel stays empty.
+    std::function<std::unique_ptr<dashboard::TVisorIndicadores>(QWidget* panel, IMenuPlatformAdapter& adapter)>
+        indicatorViewerFactory;
 };
 
 // The glyphs of a panel strip's caption buttons, drawn in the caption's colour.
@@ -106,6 +114,12 @@ public:
     QMenu* CompanyMenu() const { return menuCambiarEmpresa_; }
     // The user and company panels of the status bar and the company in the title panel.
     void UpdateStatusBar();
+    // After a change of company: the status bar, and a new indicator viewer when there is one.
+    void CompanyChanged();
+    // The "Mis Indicadores" viewer, once the panel was shown.
+    dashboard::TVisorIndicadores* IndicatorViewer() const { return visor_.get(); }
+    // Frees the viewer and makes a new one on the panel, then refreshes it (also when idle).
+    void CreateIndicatorViewer();
 
     // The actions this window's life needs now.
     QAction* actLockPanels;
@@ -147,6 +161,7 @@ private:
 
     void FormShow();
     void SetupPanels();
+    void TranslateTexts();
     void ApplyLogosAndTitle();
     void ApplyColours();
     void ApplyPanelLock();
@@ -157,6 +172,7 @@ private:
     bool AskToClose();
     void ChangePassword();
     void ReleaseAdapter();
+    void IndicatorPanelVisible(bool visible);
 
     bool HasSwitch(std::string_view name) const;
     std::string Parameter(std::size_t number) const;
@@ -165,6 +181,8 @@ private:
     MenuWindowOptions options_;
     std::shared_ptr<IMenuPlatformAdapter> adapter_;
     std::unique_ptr<IMainWindowModules> modules_;
+    std::unique_ptr<dashboard::TVisorIndicadores> visor_;
+    bool visorPosted_ = false;
     std::vector<std::string> parameters_;
     std::optional<std::int32_t> singleModule_;
     std::int32_t currentModule_ = -1;

@@ -112,7 +112,7 @@ struct StartUpRun {
         d.readInstallation = [this](const std::string& installation) {
             steps.push_back("read " + installation);
             if (serviceFailure) throw Exception(*serviceFailure);
-            return InstallationFacts{"CL", "1"};
+            return InstallationFacts{"CL", "1", "", ""};
         };
         d.makeAdapter = [this](const AdapterRequest& r) {
             steps.push_back("adapter made");
