@@ -1,5 +1,6 @@
 #include "launcher/ui/TfrmMenuKovex.h"
 
+#include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/core/TLogueoDesktop.h"
 #include "launcher/ui/MenuSearchBox.h"
 #include "launcher/ui/ResourcePictures.h"
