@@ -111,6 +111,8 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
 
 TfrmMenuKovex::~TfrmMenuKovex()
 {
+    // The docks hide while the window's widgets go: the indicator panel must not call back then.
+    disconnect(Dock("dpMisIndicadores"), nullptr, this, nullptr);
     visor_.reset();
     try {
         if (!adapter_->IsSignOnEnded()) {

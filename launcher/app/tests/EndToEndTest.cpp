@@ -184,7 +184,7 @@ private:
             return false;
         }
         EXPECT_EQ(VisibleTopLevel<TKvFrmTransient>(), nullptr) << "the splash stayed";
-        EXPECT_EQ(window.windowTitle(), "TALVO");
+        EXPECT_EQ(window.windowTitle(), "Talvo") << "the edition's title in the Chilean wording";
         EXPECT_EQ(GroupCaptions(window), AndesModules);
         EXPECT_EQ(StatusPanel(window, 0), "Usuario: CENTRAL\\ana");
         EXPECT_EQ(StatusPanel(window, 1), QString("Empresa: ") + Andes);

@@ -287,15 +287,18 @@ TEST_F(MainWindowTest, TheUsersFilesAreNamedWithoutTheDomain)
 
 TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)
 {
+    // Shown, the window's texts pass through the country wording: in Chile the commercial edition is
+    // called Talvo, and the platform's product name is written "Talvo" whatever its case. An
+    // action's hint is no text the wording reaches.
     struct Case {
         const char* kind; const char* country; const char* title; const char* logo; const char* about;
-        const char* web;
+        const char* aboutHint; const char* web;
     };
     for (const auto& c : std::vector<Case>{
-             {"CAVEL", "CL", "CAVEL", "imgCavel", "Acerca de CAVEL", "CAVEL en la Web..."},
-             {"", "CL", "TALVO", "imgTalvo", "Acerca de TALVO", "TALVO en la Web..."},
-             {"", "AR", "BRUMO", "imgBrumo", "Acerca de BRUMO", "BRUMO en la Web..."},
-             {"", "cl", "BRUMO", "imgBrumo", "Acerca de BRUMO", "BRUMO en la Web..."}}) {
+             {"CAVEL", "CL", "CAVEL", "imgCavel", "Acerca de CAVEL", "Acerca de CAVEL", "CAVEL en la Web..."},
+             {"", "CL", "Talvo", "imgTalvo", "Acerca de Talvo", "Acerca de TALVO", "Talvo en la Web..."},
+             {"", "AR", "BRUMO", "imgBrumo", "Acerca de BRUMO", "Acerca de BRUMO", "BRUMO en la Web..."},
+             {"", "cl", "Talvo", "imgBrumo", "Acerca de Talvo", "Acerca de BRUMO", "Talvo en la Web..."}}) {
         adapter->session->kind = c.kind;
         adapter->session->country = c.country;
         auto window = MakeWindow();
@@ -303,7 +306,7 @@ TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)
         EXPECT_EQ(window->windowTitle(), c.title) << c.kind << c.country;
         EXPECT_EQ(window->actMenu->text(), QString(c.title) + " (F6)");
         EXPECT_EQ(window->actAbout->text(), c.about);
-        EXPECT_EQ(window->actAbout->toolTip(), c.about);
+        EXPECT_EQ(window->actAbout->toolTip(), c.aboutHint);
         EXPECT_EQ(window->actBrumoEnLaWeb->text(), c.web);
         for (const char* logo : {"imgCavel", "imgTalvo", "imgBrumo"})
             EXPECT_EQ(Shown(window->findChild<QLabel*>(logo)), std::string(logo) == c.logo) << logo;
