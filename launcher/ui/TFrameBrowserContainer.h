@@ -1,0 +1,66 @@
+#pragma once
+// The browser panel: pcBrowsers, one tab per TFrameBrowser, whose pages are kept per user in
+// [BrowsersConfig] of "menu_<user>.ini" (TFrameBrowserSettings.h). The first use opens the start
+// page "inicio.htm" beside the program and writes only Initialized; SavePages writes the rest.
+// A right click on the tabs opens pmTabsheets: "&Nueva página", "&Cerrar página" (never the last
+// page), "Mover hacia la &izquierda" and "Mover hacia la &derecha"; tabs also move by dragging.
+
+#include "launcher/ui/TFrameBrowserView.h"
+
+#include <QWidget>
+
+#include <filesystem>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+
+namespace kv::launcher {
+
+class TFrameBrowser;
+class TFrameBrowserTabBar;
+
+struct BrowserContainerOptions {
+    std::filesystem::path settingsFile;   // the user's "menu_<user>.ini" (MenuSettings::SettingsFile)
+    BrowserViewFactory makeView;          // the launcher's: MakeWebBrowserBR (launcher_ui_web)
+    std::filesystem::path startPage;      // empty: StartPagePath()
+};
+
+class TFrameBrowserContainer : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the panel and loads its pages.
+    explicit TFrameBrowserContainer(BrowserContainerOptions options, QWidget* parent = nullptr);
+
+    void LoadPages();
+    // Raises what the settings file raises (kv::EFCreateError).
+    void SavePages();
+    // A page showing the address (an empty page for ""), made the active one.
+    TFrameBrowser* AddPage(const QString& address);
+    // An address another program handed over: opened in a new page only with http, https or file.
+    bool AddNotifiedPage(const QString& address);
+
+    int PageCount() const;
+    TFrameBrowser* Page(int index) const;
+    TFrameBrowser* ActivePage() const;
+
+    QTabWidget* pcBrowsers = nullptr;
+    TFrameBrowserTabBar* TabBar = nullptr;
+    QMenu* pmTabsheets = nullptr;
+    QAction* actNuevaPagina = nullptr;
+    QAction* actCerrarPagina = nullptr;
+    QAction* actMoverIzquierda = nullptr;
+    QAction* actMoverDerecha = nullptr;
+
+    void ClosePage();
+    void MovePage(int step);   // -1 left, +1 right
+
+private:
+    void CreateActions();
+    void UpdateActions();
+    void RemoveAllPages();
+
+    BrowserContainerOptions options_;
+};
+
+} // namespace kv::launcher

@@ -1,0 +1,306 @@
+#include "launcher/ui/TFrameFavoritos.h"
+
+#include "runtime/os/ShellExecute.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kv::launcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString PathText(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// The title a browser gives a dragged link: the second line of its Mozilla or Netscape URL data,
+// else the link's host name.
+QString LinkTitle(const QMimeData* data, const QUrl& url)
+{
+    if (data->hasFormat(QStringLiteral("text/x-moz-url"))) {
+        const QByteArray raw = data->data(QStringLiteral("text/x-moz-url"));
+        const QStringList lines = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
+                                                     raw.size() / 2).split(QLatin1Char('\n'));
+        if (lines.size() > 1)
+            return lines.at(1).trimmed();
+    }
+    if (data->hasFormat(QStringLiteral("_NETSCAPE_URL"))) {
+        const QStringList lines = QString::fromUtf8(data->data(QStringLiteral("_NETSCAPE_URL"))).split(QLatin1Char('\n'));
+        if (lines.size() > 1)
+            return lines.at(1).trimmed();
+    }
+    return url.host();
+}
+
+// The desktop's icon theme names an icon for each kind of file; where there is no theme (a bare
+// window manager, the virtual displays of the tests) the style's folder and file pictures stand in.
+class FavouritesIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        QIcon themed = QFileIconProvider::icon(info);
+        if (!themed.isNull())
+            return themed;
+        const auto kind = info.isDir() ? QStyle::SP_DirIcon : info.isSymLink() ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon;
+        return QApplication::style()->standardIcon(kind);
+    }
+};
+
+bool Inside(const fs::path& path, const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(path, ec), b = fs::weakly_canonical(folder, ec);
+    return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
+}
+
+} // namespace
+
+TFrameFavoritos::TFrameFavoritos(const std::string& installationId, QWidget* parent, FavouritesOptions options)
+    : QWidget(parent)
+    , installationId_(installationId)
+    , options_(std::move(options))
+    , folder_(options_.folder.empty() ? FavouritesFolder(installationId) : options_.folder)
+{
+    if (!folder_.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+    }
+    Model = new QFileSystemModel(this);
+    icons_ = std::make_unique<FavouritesIcons>();
+    Model->setIconProvider(icons_.get());
+    Model->setReadOnly(false);
+    Model->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
+    Model->setRootPath(PathText(folder_));
+
+    slvFavorites = new QListView(this);
+    slvFavorites->setObjectName(QStringLiteral("slvFavorites"));
+    slvDetail = new QTreeView(this);
+    slvDetail->setObjectName(QStringLiteral("slvDetail"));
+    slvDetail->setRootIsDecorated(false);
+    slvDetail->setSortingEnabled(true);
+    slvDetail->sortByColumn(0, Qt::AscendingOrder);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(slvFavorites), static_cast<QAbstractItemView*>(slvDetail)})
+        SetUpView(view);
+    slvDetail->header()->resizeSection(0, 180);   // names first: the other columns may scroll
+    slvDetail->setSelectionModel(slvFavorites->selectionModel());   // one selection, whatever the style
+    Model->sort(0, Qt::AscendingOrder);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(slvFavorites);
+    stack_->addWidget(slvDetail);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack_);
+
+    CreateMenu();
+    ApplyViewStyle();
+    OpenFolder(folder_);
+}
+
+// The model and its reading thread go before the icon provider they use.
+TFrameFavoritos::~TFrameFavoritos()
+{
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(slvFavorites), static_cast<QAbstractItemView*>(slvDetail)}) {
+        view->removeEventFilter(this);
+        view->viewport()->removeEventFilter(this);
+    }
+    delete slvFavorites;
+    delete slvDetail;
+    delete Model;
+}
+
+void TFrameFavoritos::SetUpView(QAbstractItemView* view)
+{
+    view->setModel(Model);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setDragEnabled(true);
+    view->viewport()->setAcceptDrops(true);
+    view->setDropIndicatorShown(false);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& pos) { pmFavorites->popup(view->viewport()->mapToGlobal(pos)); });
+    connect(view, &QAbstractItemView::activated, this, &TFrameFavoritos::Activated);
+}
+
+void TFrameFavoritos::CreateMenu()
+{
+    pmFavorites = new QMenu(this);
+    pmFavorites->setObjectName(QStringLiteral("pmFavorites"));
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    auto add = [&](const char* name, const QString& text) {
+        auto* action = pmFavorites->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this] { ApplyViewStyle(); });
+        return action;
+    };
+    miLargeIcons = add("miLargeIcons", QStringLiteral("Iconos grandes"));
+    miSmallIcons = add("miSmallIcons", QStringLiteral("Iconos pequeños"));
+    miList = add("miList", QStringLiteral("Lista"));
+    miDetail = add("miDetail", QStringLiteral("Detalle"));
+}
+
+void TFrameFavoritos::ApplyViewStyle()
+{
+    if (miDetail->isChecked()) {
+        stack_->setCurrentWidget(slvDetail);
+        return;
+    }
+    if (!miLargeIcons->isChecked() && !miSmallIcons->isChecked() && !miList->isChecked())
+        return;
+    stack_->setCurrentWidget(slvFavorites);
+    const bool large = miLargeIcons->isChecked();
+    slvFavorites->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    slvFavorites->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    slvFavorites->setGridSize(large ? QSize(88, 64) : QSize());
+    slvFavorites->setFlow(miList->isChecked() ? QListView::TopToBottom : QListView::LeftToRight);
+    slvFavorites->setWrapping(true);
+    slvFavorites->setResizeMode(QListView::Adjust);
+    slvFavorites->setMovement(QListView::Static);
+    slvFavorites->setWordWrap(large);
+}
+
+QAbstractItemView* TFrameFavoritos::ActiveView() const
+{
+    return qobject_cast<QAbstractItemView*>(stack_->currentWidget());
+}
+
+fs::path TFrameFavoritos::CurrentRootFolder() const
+{
+    const QString path = Model->filePath(slvFavorites->rootIndex());
+    return path.isEmpty() ? folder_ : fs::path(path.toStdString());
+}
+
+void TFrameFavoritos::OpenFolder(const fs::path& folder)
+{
+    if (folder_.empty() || !Inside(folder, folder_))
+        return;
+    const QModelIndex root = Model->index(PathText(folder));
+    slvFavorites->setRootIndex(root);
+    slvDetail->setRootIndex(root);
+    slvFavorites->selectionModel()->clearSelection();
+}
+
+void TFrameFavoritos::Activated(const QModelIndex& index)
+{
+    const fs::path path = Model->filePath(index).toStdString();
+    if (Model->isDir(index)) {
+        OpenFolder(path);
+    } else if (options_.openFile) {
+        options_.openFile(path);
+    } else {
+        os::ShellExecute(0, "open", path.string(), "", path.parent_path().string(), os::ShowNormal);
+    }
+}
+
+void TFrameFavoritos::DeleteSelection()
+{
+    std::vector<fs::path> paths;
+    for (const QModelIndex& index : slvFavorites->selectionModel()->selectedRows(0))
+        paths.emplace_back(Model->filePath(index).toStdString());
+    if (!paths.empty())
+        MoveToTrash(paths);
+}
+
+bool TFrameFavoritos::AskReplace(const std::string& name)
+{
+    if (options_.askReplace)
+        return options_.askReplace(name);
+    return QMessageBox::question(this, QStringLiteral("Favoritos"),
+                                 QStringLiteral("Ya existe \"%1\" en la carpeta. ¿Desea reemplazarlo?")
+                                     .arg(QString::fromStdString(name))) == QMessageBox::Yes;
+}
+
+bool TFrameFavoritos::DropMimeData(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || folder_.empty())
+        return false;
+    const auto ask = [this](const std::string& name) { return AskReplace(name); };
+    std::vector<fs::path> files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.emplace_back(url.toLocalFile().toStdString());
+    const fs::path root = CurrentRootFolder();
+    if (files.empty()) {
+        const QUrl link = data->urls().constFirst();
+        return WriteInternetShortcut(root, LinkTitle(data, link).toStdString(),
+                                     link.toString(QUrl::FullyEncoded).toStdString(), ask);
+    }
+    bool moved = false;
+    for (const auto& outcome : MoveIntoFolder(files, root, ask))
+        moved = moved || outcome.moved;
+    return moved;
+}
+
+bool TFrameFavoritos::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool viewport = watched == slvFavorites->viewport() || watched == slvDetail->viewport();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (viewport) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls() && drag->source() != slvFavorites && drag->source() != slvDetail) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        }
+        break;
+    case QEvent::Drop:
+        if (viewport) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->source() != slvFavorites && drop->source() != slvDetail) {
+                drop->setDropAction(Qt::CopyAction);   // the source must not delete what we moved
+                drop->accept();
+                try {
+                    DropMimeData(drop->mimeData());
+                } catch (const std::exception&) {
+                    // Nothing was half-moved: each entry is staged before it takes its name.
+                }
+            }
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (!viewport) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete) {
+                DeleteSelection();
+                return true;
+            }
+            if (key == Qt::Key_Backspace && CurrentRootFolder() != folder_) {
+                OpenFolder(CurrentRootFolder().parent_path());
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kv::launcher

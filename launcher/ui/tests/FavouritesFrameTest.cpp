@@ -1,0 +1,186 @@
+// The favourites panel: its folder, the view styles of its menu, drops of links and files on the
+// folder shown, and the Delete key.
+
+#include "launcher/ui/TFrameFavoritos.h"
+#include "runtime/ini/tests/TempFolder.h"
+#include "runtime/registry/tests/ScopedEnv.h"
+
+#include <QAction>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kv::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FavouritesFrame : public ::testing::Test {
+protected:
+    testfs::TempFolder root;
+    testfs::ScopedEnv kovexRoot{"KOVEX_ROOT", root.path().string()};
+    std::vector<std::string> asked;
+    bool answer = false;
+
+    std::unique_ptr<TFrameFavoritos> Make()
+    {
+        FavouritesOptions options;
+        options.askReplace = [this](const std::string& name) { asked.push_back(name); return answer; };
+        options.openFile = [](const fs::path&) {};
+        auto frame = std::make_unique<TFrameFavoritos>("DEMO01", nullptr, options);
+        frame->resize(320, 240);
+        return frame;
+    }
+
+    static void Write(const fs::path& path, const std::string& bytes)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // A link dragged from a browser: its address and, as browsers give it, its title.
+    static std::unique_ptr<QMimeData> Link(const QString& url, const QString& title)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl(url)});
+        const QString moz = url + QLatin1Char('\n') + title;
+        data->setData(QStringLiteral("text/x-moz-url"),
+                      QByteArray(reinterpret_cast<const char*>(moz.utf16()), moz.size() * 2));
+        return data;
+    }
+};
+
+TEST_F(FavouritesFrame, FirstStartMakesTheFolderWithItsParents)
+{
+    ASSERT_FALSE(fs::exists(root / "Kovex"));
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(folder.filename(), "Mis Procesos");
+    EXPECT_EQ(frame->CurrentRootFolder(), folder);
+}
+
+TEST_F(FavouritesFrame, MenuItemsPickTheViewStyle)
+{
+    const auto frame = Make();
+    EXPECT_EQ(frame->pmFavorites->actions().size(), 4);
+    struct Case { QAction* item; QString text; bool detail; QListView::ViewMode mode; QListView::Flow flow; int icon; };
+    const std::vector<Case> cases{
+        {frame->miLargeIcons, "Iconos grandes", false, QListView::IconMode, QListView::LeftToRight, 32},
+        {frame->miSmallIcons, "Iconos pequeños", false, QListView::ListMode, QListView::LeftToRight, 16},
+        {frame->miList, "Lista", false, QListView::ListMode, QListView::TopToBottom, 16},
+        {frame->miDetail, "Detalle", true, QListView::ListMode, QListView::TopToBottom, 16},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.item->text(), c.text);
+        c.item->trigger();
+        EXPECT_TRUE(c.item->isChecked());
+        EXPECT_EQ(frame->ActiveView() == frame->slvDetail, c.detail) << c.text.toStdString();
+        if (!c.detail) {
+            EXPECT_EQ(frame->slvFavorites->viewMode(), c.mode) << c.text.toStdString();
+            EXPECT_EQ(frame->slvFavorites->flow(), c.flow) << c.text.toStdString();
+            EXPECT_EQ(frame->slvFavorites->iconSize().width(), c.icon);
+        }
+    }
+}
+
+TEST_F(FavouritesFrame, DroppedLinkBecomesAnInternetShortcutInTheFolderShown)
+{
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    fs::create_directories(folder / "Bancos");
+    frame->OpenFolder(folder / "Bancos");
+    EXPECT_TRUE(frame->DropMimeData(Link("https://banco.example/cuentas", "Cuentas").get()));
+    EXPECT_EQ(testfs::readBytes(folder / "Bancos/Cuentas.url"),
+              "[InternetShortcut]\r\nURL=https://banco.example/cuentas\r\n");
+
+    // A title with a separator gives no file anywhere.
+    EXPECT_FALSE(frame->DropMimeData(Link("https://banco.example/x", "a/b").get()));
+    EXPECT_FALSE(fs::exists(folder / "Bancos/a"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Bancos"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FavouritesFrame, DroppedFilesMoveInAndAnExistingNameIsAskedAbout)
+{
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    testfs::TempFolder desktop;
+    Write(desktop / "nuevo.txt", "nuevo");
+    Write(desktop / "igual.txt", "de fuera");
+    Write(folder / "igual.txt", "de dentro");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((desktop / "nuevo.txt").string())),
+                  QUrl::fromLocalFile(QString::fromStdString((desktop / "igual.txt").string()))});
+    answer = false;
+    EXPECT_TRUE(frame->DropMimeData(&data));
+    EXPECT_EQ(asked, std::vector<std::string>{"igual.txt"});
+    EXPECT_FALSE(fs::exists(desktop / "nuevo.txt"));
+    EXPECT_EQ(testfs::readBytes(folder / "nuevo.txt"), "nuevo");
+    EXPECT_EQ(testfs::readBytes(folder / "igual.txt"), "de dentro");
+    EXPECT_TRUE(fs::exists(desktop / "igual.txt"));
+
+    answer = true;
+    QMimeData again;
+    again.setUrls({QUrl::fromLocalFile(QString::fromStdString((desktop / "igual.txt").string()))});
+    EXPECT_TRUE(frame->DropMimeData(&again));
+    EXPECT_EQ(testfs::readBytes(folder / "igual.txt"), "de fuera");
+    EXPECT_FALSE(fs::exists(desktop / "igual.txt"));
+}
+
+TEST_F(FavouritesFrame, DropsWithoutAddressesWriteNothing)
+{
+    const auto frame = Make();
+    QMimeData text;
+    text.setText(QStringLiteral("solo texto"));
+    EXPECT_FALSE(frame->DropMimeData(&text));
+    EXPECT_FALSE(frame->DropMimeData(nullptr));
+    EXPECT_TRUE(fs::is_empty(frame->FavouritesFolderPath()));
+}
+
+TEST_F(FavouritesFrame, DeleteKeySendsTheSelectionToTheTrash)
+{
+    testfs::ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    Write(folder / "borrar.url", "x");
+    Write(folder / "queda.url", "y");
+    frame->show();
+    const QModelIndex index = frame->Model->index(QString::fromStdString((folder / "borrar.url").string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 5000));
+    frame->slvFavorites->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    frame->slvFavorites->setFocus();
+    QTest::keyClick(frame->slvFavorites, Qt::Key_Delete);
+    EXPECT_FALSE(fs::exists(folder / "borrar.url"));
+    EXPECT_TRUE(fs::exists(folder / "queda.url"));
+    EXPECT_TRUE(fs::exists(root / "data/Trash/files/borrar.url"));
+}
+
+// With KV_SHOT_DIR set: the panel in each view style over a small folder, kept for review.
+TEST_F(FavouritesFrame, PicturesOfTheViewStyles)
+{
+    const char* shots = std::getenv("KV_SHOT_DIR");
+    if (!shots)
+        GTEST_SKIP() << "KV_SHOT_DIR not set";
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    fs::create_directories(folder / "Bancos");
+    Write(folder / "Portal de clientes.url", InternetShortcutContent("https://portal.example/"));
+    Write(folder / "Informe de ventas.pdf", "%PDF");
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 3; }, 5000));
+    for (QAction* item : {frame->miLargeIcons, frame->miSmallIcons, frame->miList, frame->miDetail}) {
+        item->trigger();
+        QTest::qWait(300);
+        frame->grab().save(QString::fromUtf8(shots) + "/favourites-" + item->objectName() + ".png");
+    }
+}
+
+} // namespace
+} // namespace kv::launcher
