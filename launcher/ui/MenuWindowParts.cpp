@@ -3,6 +3,7 @@
 #include "launcher/ui/TfrmMenuKovex.h"
 
 #include "launcher/ui/MenuSearchBox.h"
+#include "launcher/ui/MenuSearchPanel.h"
 #include "uikit/GradientPanel.h"
 
 #include <QAction>
@@ -241,7 +242,10 @@ void TfrmMenuKovex::CreateDocks()
     AddPanel("dpFavoritos", QStringLiteral("Favoritos"), Qt::RightDockWidgetArea);
     AddPanel("dpMisIndicadores", QStringLiteral("Mis Indicadores"), Qt::RightDockWidgetArea);
     AddPanel("dpNavegador", QStringLiteral("Navegador"), Qt::BottomDockWidgetArea);
-    AddPanel("dpBuscar", QStringLiteral("Buscar..."), Qt::RightDockWidgetArea).dock->hide();
+    Panel& search = AddPanel("dpBuscar", QStringLiteral("Buscar..."), Qt::RightDockWidgetArea);
+    search.dock->hide();
+    searchPanel_ = new MenuSearchPanel(search.body);
+    search.body->layout()->addWidget(searchPanel_);
 }
 
 void TfrmMenuKovex::CreateStatusBar()

@@ -3,8 +3,10 @@
 #include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/core/TLogueoDesktop.h"
 #include "launcher/ui/MenuSearchBox.h"
+#include "launcher/ui/MenuSearchPanel.h"
 #include "launcher/ui/ResourcePictures.h"
 #include "launcher/ui/TfrmChangePassword.h"
+#include "launcher/ui/UsagePingTimer.h"
 #include "launcher/ui/WindowProgress.h"
 #include "platform/except/ETalvo.h"
 #include "platform/files/FileVersion.h"
@@ -85,6 +87,8 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
     TimerPing = new QTimer(this);
     TimerPing->setObjectName("TimerPing");
     TimerPing->setInterval(30000);
+    // The usage ping's holder is a child of the timer: it stops and waits with the window.
+    AttachUsagePing(*TimerPing, [this] { return adapter_.get(); });
 
     adapter_ = options_.adapterFactory();
     if (adapter_->IsTalvoPlatform()) {
@@ -98,6 +102,7 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
         cbBuscar->SetHooks({[this](const std::vector<std::string>& words) { return modules_->SearchMenus(words); },
                             [this](const MenuSearchResult& result) { modules_->OpenSearchResult(result); },
                             [this] { modules_->ShowCurrentModule(); }});
+        searchPanel_->SetHooks(MenuSearchPanelHooks(*modules_, *adapter_));
     }
     if (!Parameter(6).empty()) singleModule_ = ModuleNumberOf(Parameter(6));
     if (singleModule_) {
@@ -127,6 +132,7 @@ TfrmMenuKovex::~TfrmMenuKovex()
     // Hiding the window takes the focus from the box, which may then pick an item: the modules
     // are gone by then.
     cbBuscar->SetHooks({});
+    searchPanel_->SetHooks({});
     modules_.reset();
 }
 
@@ -224,7 +230,7 @@ void TfrmMenuKovex::FormShow()
 void TfrmMenuKovex::SetupPanels()
 {
     panelsReady_ = true;
-    resultGridWidth_ = Dock("dpBuscar")->width();
+    searchPanel_->SetPanelsReady();
     ApplyLogosAndTitle();
 }
 

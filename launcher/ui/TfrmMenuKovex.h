@@ -49,6 +49,7 @@ class TVisorIndicadores;
 namespace kv::launcher {
 
 class MenuSearchBox;
+class MenuSearchPanel;
 
 struct MenuWindowOptions {
     // Makes the adapter the window holds (the product: CreateMenuPlatformAdapter).
@@ -187,7 +188,7 @@ private:
     std::optional<std::int32_t> singleModule_;
     std::int32_t currentModule_ = -1;
     bool panelsReady_ = false;
-    int resultGridWidth_ = 0;
+    MenuSearchPanel* searchPanel_ = nullptr;
     bool searchMode_ = false;
     std::vector<std::int32_t> moduleOrder_;
     uikit::TdxOffice11Colors colours_;

@@ -102,8 +102,13 @@ void TDataSet::calculateFields(std::vector<Variant>& into)
 
 void TDataSet::calculateRow(const Variant& bookmark, std::vector<Variant>& into)
 {
+    // Only calculated and lookup fields read these values: without them a row keeps none, so a link
+    // that has read many rows holds no more than their bookmarks.
+    if (!hasCalcFields()) {
+        into.clear();
+        return;
+    }
     into.assign(fields_.size(), Variant::null());
-    if (!hasCalcFields()) return;
     const auto saved = override_;
     override_ = RowOverride{bookmark, &into};
     try {

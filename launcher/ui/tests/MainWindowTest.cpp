@@ -3,6 +3,7 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/ui/TfrmChangePassword.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/ini/IniFile.h"
@@ -317,6 +318,46 @@ TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)
         window.reset();
         adapter->signOnEnded = false;
     }
+}
+
+// A source that never fetches: the viewer shows its message page.
+class IdleIndicatorSource : public dashboard::IndicatorSource {
+public:
+    bool Suspended() const override { return true; }
+    void Resume() override {}
+    void setCompanyFilter(std::string) override {}
+    std::string ValuesAsText() const override { return {}; }
+    bool Success() const override { return false; }
+    std::string ErrorText() const override { return "sin servicio"; }
+    TDateTime FetchTime() const override { return 0; }
+};
+
+// The "Mis Indicadores" panel gets its viewer from the queue once it shows, for the user and
+// company signed on, inside the panel; a new company gets a new viewer.
+TEST_F(MainWindowTest, TheIndicatorPanelGetsItsViewerOnceShownAndANewOneForANewCompany)
+{
+    std::vector<std::string> companies;
+    indicatorViewerFactory = [&](QWidget* panel, IMenuPlatformAdapter& made) {
+        companies.push_back(made.GetCompany()->CompanyName());
+        const auto source = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+            return std::unique_ptr<dashboard::IndicatorSource>(std::make_unique<IdleIndicatorSource>());
+        };
+        return std::make_unique<dashboard::TVisorIndicadores>(
+            panel, "", made.GetInstallationId(), made.GetUser()->UserName(), made.GetUser()->EncryptedPassword(),
+            made.GetSystemDir(), made.GetCompany()->CompanyName(),
+            dashboard::VisorPaths{folder / "DefConIM.ini", folder / "Plantillas"}, source);
+    };
+    auto window = MakeWindow();
+    window->show();
+    EXPECT_EQ(window->IndicatorViewer(), nullptr) << "made from the queue, not while showing";
+    QTRY_VERIFY(window->IndicatorViewer() != nullptr);
+    EXPECT_TRUE(window->PanelBody("dpMisIndicadores")->isAncestorOf(window->IndicatorViewer()->browser()));
+    QApplication::processEvents();
+    EXPECT_EQ(companies, std::vector<std::string>{"Distribuidora del Sur"}) << "one viewer for one showing";
+    window->CompanyChanged();
+    EXPECT_EQ(companies.size(), 2u);
+    EXPECT_NE(window->IndicatorViewer(), nullptr);
+    adapter->signOnEnded = true;
 }
 
 TEST_F(MainWindowTest, FirstShowingFillsTheStatusBarFreesTheSplashAndStartsThePing)

@@ -26,6 +26,7 @@ std::unique_ptr<TfrmMenuKovex> MainWindowTest::MakeWindow(std::vector<std::strin
     options.parameters = std::move(parameters);
     options.screenWidth = [screenWidth] { return screenWidth; };
     options.freeSplash = [this] { ++splashFreed; };
+    options.indicatorViewerFactory = indicatorViewerFactory;
     auto window = std::make_unique<TfrmMenuKovex>(std::move(options));
     window->resize(1100, 700);
     return window;

@@ -36,6 +36,8 @@ protected:
     std::filesystem::path folder;
     std::shared_ptr<FakeWindowAdapter> adapter = std::make_shared<FakeWindowAdapter>();
     int splashFreed = 0;
+    // The window's indicator viewer factory, when a test gives one.
+    decltype(MenuWindowOptions::indicatorViewerFactory) indicatorViewerFactory;
 };
 
 } // namespace kv::launcher::testing
