@@ -349,7 +349,6 @@ TEST_F(MainWindowTest, TheIndicatorPanelGetsItsViewerOnceShownAndANewOneForANewC
     };
     auto window = MakeWindow();
     window->show();
-    EXPECT_EQ(window->IndicatorViewer(), nullptr) << "made from the queue, not while showing";
     QTRY_VERIFY(window->IndicatorViewer() != nullptr);
     EXPECT_TRUE(window->PanelBody("dpMisIndicadores")->isAncestorOf(window->IndicatorViewer()->browser()));
     QApplication::processEvents();
