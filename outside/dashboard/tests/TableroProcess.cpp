@@ -102,64 +102,12 @@ TableroProcess::TableroProcess(std::string_view data, std::vector<std::string> a
 {
     const fs::path dataFile = folder_.path() / "tableros.xml";
     std::ofstream(dataFile, std::ios::binary) << data;
-    std::vector<std::string> all{KV_TABLEROD, "--port", "0", "--data", dataFile.string(), "--key",
-                                 TestKeys().privateKey.string()};
+    std::vector<std::string> all{"--port", "0", "--data", dataFile.string(), "--key", TestKeys().privateKey.string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const int spawned = posix_spawn(&pid_, KV_TABLEROD, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("kvtablerod did not start");
-    }
-    // It announces "kvtablerod: listening on 127.0.0.1:<port>" once it serves.
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) continue;
-        char buffer[128];
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const auto colon = line.rfind(':');
-    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
-        stop();
-        throw std::runtime_error("kvtablerod did not announce its port: " + line);
-    }
-    port_ = std::stoi(line.substr(colon + 1));
+    process_ = std::make_unique<os::testing::ListeningProcess>(KV_TABLEROD, std::move(all));
 }
 
-TableroProcess::~TableroProcess() { stop(); }
-
-void TableroProcess::stop()
-{
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-}
+TableroProcess::~TableroProcess() = default;
 
 namespace {
 

@@ -3,6 +3,9 @@
 // sibling key pair made in a temporary folder, and stopped by its pid. Also a raw HTTP client for
 // the tests that must send what the client library never would.
 
+#include "runtime/os/testing/ListeningProcess.h"
+
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,15 +50,14 @@ public:
     TableroProcess(const TableroProcess&) = delete;
     TableroProcess& operator=(const TableroProcess&) = delete;
 
-    int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/Apertura"; }
-    pid_t pid() const { return pid_; }
-    void stop();
+    int port() const { return process_->port(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/Apertura"; }
+    pid_t pid() const { return process_->pid(); }
+    void stop() { process_->stop(); }
 
 private:
     TempFolder folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    std::unique_ptr<os::testing::ListeningProcess> process_;
 };
 
 // A port on loopback where nothing listens (bound, then closed).

@@ -25,59 +25,16 @@ KvpingdProcess::KvpingdProcess(const std::string& program, std::vector<std::stri
     std::string pattern = (fs::temp_directory_path() / "kvpingd-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     folder_ = pattern;
-    std::vector<std::string> all{program, "--port", "0", "--log", (folder_ / "pings.log").string()};
+    std::vector<std::string> all{"--port", "0", "--log", (folder_ / "pings.log").string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("kvpingd did not start");
-    }
-    // It announces "kvpingd: listening on 127.0.0.1:<port>" once it serves.
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) continue;
-        char buffer[128];
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const auto colon = line.rfind(':');
-    if (line.find("listening") == std::string::npos || colon == std::string::npos) {
-        stop();
-        throw std::runtime_error("kvpingd did not announce its port: " + line);
-    }
-    port_ = std::atoi(line.c_str() + colon + 1);
+    process_ = std::make_unique<os::testing::ListeningProcess>(program, std::move(all));
 }
 
 KvpingdProcess::~KvpingdProcess()
 {
-    stop();
+    process_.reset();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
-}
-
-void KvpingdProcess::stop()
-{
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
 }
 
 std::vector<std::string> KvpingdProcess::logLines() const

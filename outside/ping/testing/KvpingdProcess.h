@@ -2,6 +2,9 @@
 // Test support: kvpingd started for real on an ephemeral loopback port with its log in a temporary
 // folder, stopped by its pid; and a raw HTTP exchange for what a client would never send.
 
+#include "runtime/os/testing/ListeningProcess.h"
+
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,16 +21,15 @@ public:
     KvpingdProcess(const KvpingdProcess&) = delete;
     KvpingdProcess& operator=(const KvpingdProcess&) = delete;
 
-    int port() const { return port_; }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return process_->port(); }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port()); }
     // The lines of its ping log so far.
     std::vector<std::string> logLines() const;
-    void stop();
+    void stop() { process_->stop(); }
 
 private:
     std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    std::unique_ptr<os::testing::ListeningProcess> process_;
 };
 
 // A port on loopback where nothing listens (bound, then closed).
