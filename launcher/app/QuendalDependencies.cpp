@@ -2,6 +2,7 @@
 #include "launcher/ui/TMainWindowModules.h"
 
 #include "launcher/core/MenuAdapterTalvo.h"
+#include "launcher/ui/KeyboardLauncher.h"
 #include "platform/logon/MakeLogOnServer.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "runtime/os/Os.h"
@@ -27,6 +28,12 @@ StartUpDependencies SystemStartUpDependencies()
     // The session gets the parameters as start-up holds them (the chosen installation, the
     // password), not as the process's memory shows them now.
     dependencies.modulesFactory = MakeMainWindowModules();
+    dependencies.showKeyboardSetting = ShowKeyboardSetting;
+    // The maker's site of a country: "SitioWebAR" or "SitioWebCL" of the installation's client
+    // configuration (no address is built in).
+    dependencies.webSiteAddress = [](const std::string& installation, const std::string& country) {
+        return TKvSysInfoGateWay::SysClient(installation)->CUConfig().GetStringValue("SitioWeb" + country);
+    };
     dependencies.makeAdapter = [](const AdapterRequest& request) -> std::shared_ptr<IMenuPlatformAdapter> {
         return std::make_shared<TMenuAdapterTalvo>(std::make_unique<TLogueo>(
             request.programFileName, 0, request.programTitle, logon::MakeLogOnServer, request.parameters));

@@ -195,6 +195,12 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     options.parameters = WindowParameters(parameters);
     options.modulesFactory = dependencies.modulesFactory;
     options.indicatorViewerFactory = IndicatorViewerFactory(facts);
+    options.browserViewFactory = dependencies.browserViewFactory;
+    options.showKeyboardSetting = dependencies.showKeyboardSetting;
+    if (dependencies.webSiteAddress)
+        options.webSiteAddress = [site = dependencies.webSiteAddress, installation](const std::string& country) {
+            return site(installation, country);
+        };
     options.freeSplash = [splash] {
         // Gone from the screen at once; freed once the window's showing has returned.
         if (!splash) return;

@@ -6,6 +6,7 @@
 
 #include "launcher/core/MenuPlatformAdapter.h"
 #include "launcher/ui/MainWindowModules.h"
+#include "launcher/ui/TFrameBrowserView.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,13 @@ struct StartUpDependencies {
     std::function<std::shared_ptr<IMenuPlatformAdapter>(const AdapterRequest&)> makeAdapter;
     // The main window's modules, menus and recent items; without it the window shows none.
     MainWindowModulesFactory modulesFactory;
+    // The web view of the browser panel's pages (the program: MakeWebBrowserBR); without it the panel
+    // stays empty.
+    BrowserViewFactory browserViewFactory;
+    // "MostrarTeclado" of an installation; without it no keyboard mode.
+    std::function<bool(const std::string& installation)> showKeyboardSetting;
+    // The maker's web site for an installation and a country; without it the web page actions hide.
+    std::function<std::string(const std::string& installation, const std::string& country)> webSiteAddress;
     // Optional: told the name of each start-up step as it is reached.
     std::function<void(std::string_view step)> onStep;
 };

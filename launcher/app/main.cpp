@@ -2,8 +2,13 @@
 //   quendal <installation> <S|N> <user> <company> <unused> <module or (password)> [NoRestore]
 
 #include "launcher/app/QuendalMain.h"
+#include "launcher/ui/TWebBrowserBR.h"
 
 int main(int argc, char** argv)
 {
-    return kv::launcher::quendalMain(argc, argv, kv::launcher::SystemStartUpDependencies());
+    // The web engine must be prepared before the application object is made.
+    kv::launcher::PrepareWebBrowserBR();
+    auto dependencies = kv::launcher::SystemStartUpDependencies();
+    dependencies.browserViewFactory = kv::launcher::MakeWebBrowserBR();
+    return kv::launcher::quendalMain(argc, argv, std::move(dependencies));
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Exceptions.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,7 +61,9 @@ std::string componentOf(std::string_view name)
     return out;
 }
 
-// A connected stream socket to `socket`, or -1 (errno kept) when nobody listens there.
+// A connected stream socket to `socket`, or -1 (errno kept) when nobody listens there. The connect
+// never waits: a program that stopped accepting fills its backlog, and a blocking connect would then
+// hang the launcher with it (errno EAGAIN says so).
 int connectTo(const fs::path& socket)
 {
     sockaddr_un address {};
@@ -71,7 +74,7 @@ int connectTo(const fs::path& socket)
         return -1;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -80,6 +83,7 @@ int connectTo(const fs::path& socket)
         errno = error;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -191,8 +195,8 @@ bool PostLine(const fs::path& socket, std::string_view line)
 AskOutcome AskLine(const fs::path& socket, std::string_view line, std::chrono::milliseconds timeout)
 {
     const int fd = connectTo(socket);
-    if (fd < 0)
-        return {AskState::NobodyListens, {}};
+    if (fd < 0)   // a full backlog: someone listens but does not accept
+        return {errno == EAGAIN ? AskState::NoAnswer : AskState::NobodyListens, {}};
     AskOutcome outcome {AskState::NoAnswer, {}};
     if (sendRequest(fd, line)) {
         if (auto answer = readAnswer(fd, timeout)) {

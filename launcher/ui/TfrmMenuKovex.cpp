@@ -2,6 +2,8 @@
 
 #include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/core/TLogueoDesktop.h"
+#include "launcher/core/MessageBus.h"
+#include "launcher/core/TAdministraProcesos.h"
 #include "launcher/ui/MenuSearchBox.h"
 #include "launcher/ui/MenuSearchPanel.h"
 #include "launcher/ui/ResourcePictures.h"
@@ -80,8 +82,11 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
     TimerBuscar->setObjectName("TimerBuscar");
     TimerBuscar->setInterval(500);
     CreateActions();
+    CreateToolActions();
     CreateBars();
     CreateDocks();
+    CreatePanelActions();
+    PlaceToolActions();
     CreateStatusBar();
     ApplyPanelLock();
     TimerPing = new QTimer(this);
@@ -117,12 +122,14 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
 TfrmMenuKovex::~TfrmMenuKovex()
 {
     // The docks hide while the window's widgets go: the indicator panel must not call back then.
-    disconnect(Dock("dpMisIndicadores"), nullptr, this, nullptr);
+    for (const auto& [name, panel] : panels_) disconnect(panel.dock, nullptr, this, nullptr);
+    bus_.reset();
     visor_.reset();
     try {
         if (!adapter_->IsSignOnEnded()) {
             if (modules_) modules_->SaveLastPositions();
             Dock("dpProcesos")->setWindowTitle({});
+            SaveBrowserPages();
             SaveWindowLayout();
             ReleaseAdapter();
         }
@@ -134,6 +141,7 @@ TfrmMenuKovex::~TfrmMenuKovex()
     cbBuscar->SetHooks({});
     searchPanel_->SetHooks({});
     modules_.reset();
+    processes_.reset();   // closes the auxiliary programs marked for it
 }
 
 void TfrmMenuKovex::ReleaseAdapter()
@@ -203,6 +211,7 @@ void TfrmMenuKovex::FormShow()
         else modules_->BuildModuleList();
     }
     UpdateStatusBar();
+    ApplyKeyboardMode();
     try {
         SetupPanels();
     } catch (...) {
@@ -224,6 +233,8 @@ void TfrmMenuKovex::FormShow()
     uikit::ApplyLookAndFeel(styleController_, this);
     actMarvik->setEnabled(true);
     actMarvik->setVisible(true);
+    ShowWebPages();
+    StartMessageBus();
     TimerPing->start();
 }
 
@@ -231,6 +242,7 @@ void TfrmMenuKovex::SetupPanels()
 {
     panelsReady_ = true;
     searchPanel_->SetPanelsReady();
+    SetPanelMarks();
     ApplyLogosAndTitle();
 }
 
@@ -355,8 +367,12 @@ void TfrmMenuKovex::keyPressEvent(QKeyEvent* event)
 
 void TfrmMenuKovex::closeEvent(QCloseEvent* event)
 {
-    if (AskToClose()) event->accept();
-    else event->ignore();
+    if (!AskToClose()) {
+        event->ignore();
+        return;
+    }
+    SaveBrowserPages();
+    event->accept();
 }
 
 void TfrmMenuKovex::ShowResultError(const TVarResult& result)

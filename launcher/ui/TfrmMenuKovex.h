@@ -10,6 +10,7 @@
 
 #include "launcher/core/MenuPlatformAdapter.h"
 #include "launcher/ui/EditionLooks.h"
+#include "launcher/ui/TFrameBrowserView.h"
 #include "launcher/ui/MainWindowModules.h"
 #include "launcher/ui/MenuSettings.h"
 #include "uikit/EditStyleController.h"
@@ -18,6 +19,8 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +37,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QUrl;
 
 namespace kv {
 class TVarResult;
@@ -50,6 +54,11 @@ namespace kv::launcher {
 
 class MenuSearchBox;
 class MenuSearchPanel;
+class MessageBus;
+class TAdministraProcesos;
+class TFrameBrowserContainer;
+class TFrameFavoritos;
+struct BusMessage;
 
 struct MenuWindowOptions {
     // Makes the adapter the window holds (the product: CreateMenuPlatformAdapter).
@@ -66,6 +75,18 @@ struct MenuWindowOptions {
     // over the installation's service); without it the panel stays empty.
     std::function<std::unique_ptr<dashboard::TVisorIndicadores>(QWidget* panel, IMenuPlatformAdapter& adapter)>
         indicatorViewerFactory;
+    // Makes the web view of each "Navegador" page (the product: MakeWebBrowserBR of launcher_ui_web);
+    // without it the panel stays empty.
+    BrowserViewFactory browserViewFactory;
+    // Where the window's registered messages arrive; without it MessageBusSocket of the installation.
+    std::function<std::filesystem::path(const std::string& installationId)> messageBusSocket;
+    // "MostrarTeclado" of the installation (the product: ShowKeyboardSetting); without it no keyboard mode.
+    std::function<bool(const std::string& installationId)> showKeyboardSetting;
+    // The maker's web site for a country ("AR" or "CL"), with no trailing path; without one (or for
+    // an empty answer) the web page actions hide.
+    std::function<std::string(const std::string& country)> webSiteAddress;
+    // Opens a web page; without it the desktop's browser.
+    std::function<void(const QUrl& address)> openAddress;
 };
 
 // The glyphs of a panel strip's caption buttons, drawn in the caption's colour.
@@ -122,7 +143,17 @@ public:
     // Frees the viewer and makes a new one on the panel, then refreshes it (also when idle).
     void CreateIndicatorViewer();
 
-    // The actions this window's life needs now.
+    // Text size of the navigation bar and the menu trees: +2 points, -2 points while above 5.
+    void LargerFonts();
+    void SmallerFonts();
+    // The "Favoritos" and "Navegador" contents, made the first time their panels show.
+    TFrameFavoritos* Favorites() const { return favoritos_; }
+    TFrameBrowserContainer* Browsers() const { return browsers_; }
+    // The registered messages from other windows and programs, listened for once the window shows.
+    MessageBus* Bus() const { return bus_.get(); }
+    void HandleMessage(const BusMessage& message);
+
+    // The actions.
     QAction* actLockPanels;
     QAction* actVerPanelTitulo;
     QAction* actMenu;
@@ -132,6 +163,23 @@ public:
     QAction* actSelectEmpresa;
     QAction* actMarvik;
     QAction* actBuscar;
+    QAction* actNuevaVentana;
+    QAction* actSalir;
+    QAction* actFavoritos;
+    QAction* actBrowser;
+    QAction* actModulos;
+    QAction* actProcesos;
+    QAction* actTablero;
+    QAction* actInfoSistema;
+    QAction* actLargerFonts;
+    QAction* actSmallerFonts;
+    QAction* actVerTeclado;
+    QAction* actAdministrador;
+    QAction* actAdminTableroControl;
+    QAction* actVisorTableroControl;
+    QAction* actFormularioConsulta;
+    QAction* actZonaClientes;
+    QAction* actResetLayout;
 
     // The tool bar's menu search ("Buscar (F3):"), searching when TimerBuscar fires.
     MenuSearchBox* cbBuscar = nullptr;
@@ -154,6 +202,22 @@ private:
     };
 
     void CreateActions();
+    void CreatePanelActions();
+    void CreateToolActions();
+    void PanelShown(const QString& objectName, bool visible);
+    void EnsureFavorites();
+    void EnsureBrowsers();
+    void SaveBrowserPages();
+    void SetFontSize(int size);
+    void ApplyKeyboardMode();
+    void ShowWebPages();
+    void OpenWebPage(const char* path);
+    void StartMessageBus();
+    void PlaceToolActions();
+    void ResetLayout();
+    void SetPanelMarks();
+    void RunGuarded(const std::function<void()>& step);
+    void ShowException(std::exception_ptr error);
     void CreateBars();
     void CreateTitlePanel();
     void CreateDocks();
@@ -183,6 +247,11 @@ private:
     std::shared_ptr<IMenuPlatformAdapter> adapter_;
     std::unique_ptr<IMainWindowModules> modules_;
     std::unique_ptr<dashboard::TVisorIndicadores> visor_;
+    TFrameFavoritos* favoritos_ = nullptr;
+    TFrameBrowserContainer* browsers_ = nullptr;
+    std::unique_ptr<MessageBus> bus_;
+    std::unique_ptr<TAdministraProcesos> processes_;
+    std::string webSite_;
     bool visorPosted_ = false;
     std::vector<std::string> parameters_;
     std::optional<std::int32_t> singleModule_;

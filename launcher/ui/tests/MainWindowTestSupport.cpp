@@ -1,6 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -11,10 +12,21 @@ MainWindowTest::MainWindowTest()
     std::random_device random;
     folder = std::filesystem::temp_directory_path() / ("kv-mainwindow-" + std::to_string(random())) / "Wrk";
     adapter->workingDir = folder.string();
+    const std::pair<const char*, std::filesystem::path> environment[] = {
+        {"KOVEX_ROOT", folder.parent_path() / "root"}, {"KOVEX_RUNTIME_DIR", folder.parent_path() / "run"}};
+    for (const auto& [name, value] : environment) {
+        const char* old = std::getenv(name);
+        savedEnvironment_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
 }
 
 MainWindowTest::~MainWindowTest()
 {
+    for (const auto& [name, value] : savedEnvironment_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder.parent_path(), ignored);
 }
@@ -27,6 +39,7 @@ std::unique_ptr<TfrmMenuKovex> MainWindowTest::MakeWindow(std::vector<std::strin
     options.screenWidth = [screenWidth] { return screenWidth; };
     options.freeSplash = [this] { ++splashFreed; };
     options.indicatorViewerFactory = indicatorViewerFactory;
+    if (adjustOptions) adjustOptions(options);
     auto window = std::make_unique<TfrmMenuKovex>(std::move(options));
     window->resize(1100, 700);
     return window;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ protected:
     int splashFreed = 0;
     // The window's indicator viewer factory, when a test gives one.
     decltype(MenuWindowOptions::indicatorViewerFactory) indicatorViewerFactory;
+    // Changes a test makes to the window's options before the window is made.
+    std::function<void(MenuWindowOptions&)> adjustOptions;
+
+private:
+    // KOVEX_ROOT and KOVEX_RUNTIME_DIR point into the test's folder: the favourites and the message
+    // bus stay there.
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 
 } // namespace kv::launcher::testing

@@ -5,12 +5,16 @@
 #include "launcher/core/AuxSockets.h"
 #include "runtime/core/Exceptions.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace kv::launcher::testing {
@@ -50,6 +54,29 @@ TEST(AuxSockets, EachInstallationsBusHasASocketNameOfItsOwn)
     for (const auto& c : {Case {"000001/001", "bus-000001_2F001"}, Case {"000001_001", "bus-000001_5F001"},
                           Case {"../x", "bus-.._2Fx"}, Case {"DEMO-01.a", "bus-DEMO-01.a"}})
         EXPECT_EQ(MessageBusSocket(c.installation).filename(), c.name) << c.installation;
+}
+
+// A program that listens but stopped accepting fills its backlog: asking it and posting to it give
+// up at once instead of hanging the launcher in connect.
+TEST(AuxSockets, APeerThatNeverAcceptsIsNoAnswerNotAHang)
+{
+    const fs::path socket = fs::temp_directory_path() / ("kvaux-backlog-" + std::to_string(::getpid()));
+    fs::remove(socket);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const auto started = std::chrono::steady_clock::now();
+    AskState last = AskState::Answered;
+    for (int i = 0; i < 8; ++i) last = AskLine(socket, "caption", std::chrono::milliseconds(10)).state;
+    EXPECT_EQ(last, AskState::NoAnswer);
+    EXPECT_FALSE(PostLine(socket, "msg 1 0"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    ::close(listener);
+    fs::remove(socket);
 }
 
 } // namespace

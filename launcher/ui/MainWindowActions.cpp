@@ -1,0 +1,315 @@
+// The main window's actions beyond its life cycle: the panels and their contents, the text size,
+// the sibling programs, the web pages and the dialogs.
+
+#include "launcher/ui/TfrmMenuKovex.h"
+
+#include "launcher/core/TAdministraProcesos.h"
+#include "launcher/ui/KeyboardLauncher.h"
+#include "launcher/ui/TFrameBrowserContainer.h"
+#include "launcher/ui/TFrameFavoritos.h"
+#include "launcher/ui/TfrmInfoSistema.h"
+#include "platform/except/ETalvo.h"
+#include "platform/result/TVarResult.h"
+#include "runtime/os/Os.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kv::launcher {
+
+namespace {
+
+constexpr const char* ResetQuestion =
+    "¿Desea restablecer la posición de los paneles y menues a su ubicación original?";
+constexpr int FontStep = 2;
+constexpr int SmallestFontSize = 5;
+constexpr int KeyboardBarImageSize = 32;
+constexpr std::int32_t MB_ICONERROR = 16;
+
+// The suite's sibling programs, found by the adapter's RunProgram like the module programs.
+constexpr const char* AdministratorProgram = "kvadministrador";
+constexpr const char* DashboardAdministratorProgram = "kvtableroadmin";
+constexpr const char* DashboardViewerProgram = "kvtablero";
+
+QAction* NewAction(QObject* owner, const char* objectName, const QString& caption)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(objectName);
+    return action;
+}
+
+} // namespace
+
+void TfrmMenuKovex::CreatePanelActions()
+{
+    struct PanelAction { QAction** slot; const char* name; const char* dock; QString caption; };
+    const PanelAction panels[] = {
+        {&actFavoritos, "actFavoritos", "dpFavoritos", QStringLiteral("&Favoritos")},
+        {&actBrowser, "actBrowser", "dpNavegador", QStringLiteral("&Navegador")},
+        {&actModulos, "actModulos", "dpModulos", QStringLiteral("Módulos")},
+        {&actProcesos, "actProcesos", "dpProcesos", QStringLiteral("Procesos")},
+        {&actTablero, "actTablero", "dpMisIndicadores", QStringLiteral("&Mis Indicadores")}};
+    for (const PanelAction& panel : panels) {
+        QAction* action = NewAction(this, panel.name, panel.caption);
+        action->setCheckable(true);
+        *panel.slot = action;
+        QDockWidget* dock = Dock(panel.dock);
+        connect(action, &QAction::triggered, dock, [dock](bool on) {
+            dock->setVisible(on);
+            if (on) dock->raise();
+        });
+        // The mark follows the panel, whoever showed or hid it (its close button, the layout).
+        const QString dockName = panel.dock;
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, action, dock, dockName](bool visible) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(!dock->isHidden());
+            PanelShown(dockName, visible);
+        });
+    }
+}
+
+void TfrmMenuKovex::CreateToolActions()
+{
+    actNuevaVentana = NewAction(this, "actNuevaVentana", QStringLiteral("Nueva &Ventana"));
+    actNuevaVentana->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(actNuevaVentana, &QAction::triggered, this,
+            [this] { RunGuarded([this] { adapter_->RunProgram(os::executablePath().string(), "NO_PARAM", 0, false, 0); }); });
+    actSalir = NewAction(this, "actSalir", QStringLiteral("&Salir"));
+    actSalir->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(actSalir, &QAction::triggered, this, &QWidget::close);
+
+    actInfoSistema = NewAction(this, "actInfoSistema", QStringLiteral("Información del Sistema..."));
+    connect(actInfoSistema, &QAction::triggered, this, [this] {
+        ShowInfoSistema(this, adapter_->GetInstallationId(), *adapter_,
+                        [this](std::exception_ptr error) { ShowException(error); });
+    });
+
+    actLargerFonts = NewAction(this, "actLargerFonts", QStringLiteral("Aumentar el tamaño del texto"));
+    actLargerFonts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    connect(actLargerFonts, &QAction::triggered, this, &TfrmMenuKovex::LargerFonts);
+    actSmallerFonts = NewAction(this, "actSmallerFonts", QStringLiteral("Disminuir el tamaño del texto"));
+    actSmallerFonts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+    connect(actSmallerFonts, &QAction::triggered, this, &TfrmMenuKovex::SmallerFonts);
+
+    actVerTeclado = NewAction(this, "actVerTeclado", QStringLiteral("Mostrar teclado"));
+    actVerTeclado->setVisible(false);
+    connect(actVerTeclado, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (!processes_) processes_ = std::make_unique<TAdministraProcesos>();
+            processes_->StartFolder = adapter_->GetSystemDir();
+            ShowKeyboard(*processes_);
+        });
+    });
+
+    actAdministrador = NewAction(this, "actAdministrador", QStringLiteral("Administrador"));
+    connect(actAdministrador, &QAction::triggered, this, [this] {
+        RunGuarded([this] { adapter_->RunProgram(AdministratorProgram, "0 0 " + adapter_->GetUser()->UserName(), 0, false, 0); });
+    });
+    actAdminTableroControl = NewAction(this, "actAdminTableroControl", QStringLiteral("&Administrador del Tablero"));
+    connect(actAdminTableroControl, &QAction::triggered, this,
+            [this] { RunGuarded([this] { adapter_->RunProgram(DashboardAdministratorProgram, "", 0, false, 0); }); });
+    actVisorTableroControl = NewAction(this, "actVisorTableroControl", QStringLiteral("&Tablero de Control (F8)"));
+    connect(actVisorTableroControl, &QAction::triggered, this,
+            [this] { RunGuarded([this] { adapter_->RunProgram(DashboardViewerProgram, "", 0, false, 0); }); });
+
+    actFormularioConsulta = NewAction(this, "actFormularioConsulta", QStringLiteral("Formulario para Consultas..."));
+    connect(actFormularioConsulta, &QAction::triggered, this, [this] { OpenWebPage("/servicios/formconsultas.php"); });
+    actZonaClientes = NewAction(this, "actZonaClientes", QStringLiteral("Zona de Clientes..."));
+    connect(actZonaClientes, &QAction::triggered, this, [this] { OpenWebPage("/zonaclientes"); });
+    connect(actBrumoEnLaWeb, &QAction::triggered, this,
+            [this] { OpenWebPage(looks_.logo == EditionLogo::Cavel ? "/productos/cavel/index.html" : ""); });
+    for (QAction* page : {actFormularioConsulta, actZonaClientes, actBrumoEnLaWeb}) page->setVisible(false);
+
+    actResetLayout = NewAction(this, "actResetLayout", QStringLiteral("Restablecer disposición de los paneles"));
+    connect(actResetLayout, &QAction::triggered, this, [this] { RunGuarded([this] { ResetLayout(); }); });
+}
+
+// The built-in arrangement, after the user's yes: the saved dock and bar layouts go, every bar shows
+// in its first place.
+void TfrmMenuKovex::ResetLayout()
+{
+    constexpr std::int32_t MB_YESNO_QUESTION = 36;
+    constexpr std::int32_t IDYES = 6;
+    if (adapter_->ShowMessage(static_cast<std::int32_t>(winId()), ResetQuestion, "Atención", MB_YESNO_QUESTION) != IDYES)
+        return;
+    if (const auto settings = Settings()) {
+        std::error_code ignored;   // a file that stays is read again only at the next start
+        std::filesystem::remove(settings->DockLayoutFile(), ignored);
+        std::filesystem::remove(settings->BarLayoutFile(), ignored);
+    }
+    for (QToolBar* bar : {barMenu_, barSistema_}) {
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+    LoadBuiltInLayout();
+    SetupPanels();
+}
+
+// The actions' places in the menus, after the bars are made.
+void TfrmMenuKovex::PlaceToolActions()
+{
+    auto* file = findChild<QMenu*>("menuArchivo");
+    file->insertAction(file->actions().value(0), actNuevaVentana);
+    file->addSeparator();
+    file->addAction(actSalir);
+    auto* view = findChild<QMenu*>("menuVer");
+    view->addSeparator();
+    for (QAction* action : {actModulos, actProcesos, actFavoritos, actBrowser, actTablero}) view->addAction(action);
+    view->addSeparator();
+    view->addAction(actLargerFonts);
+    view->addAction(actSmallerFonts);
+    view->addAction(actVerTeclado);
+    view->insertAction(actVerPanelTitulo, actResetLayout);
+    auto* tools = new QMenu(QStringLiteral("&Herramientas"), this);
+    tools->setObjectName("menuHerramientas");
+    menuBar()->insertMenu(findChild<QMenu*>("menuAyuda")->menuAction(), tools);
+    tools->addAction(actAdministrador);
+    auto* dashboard = tools->addMenu(QStringLiteral("&Tablero de Control"));
+    dashboard->setObjectName("menuTableroControl");
+    dashboard->addAction(actAdminTableroControl);
+    dashboard->addAction(actVisorTableroControl);
+    auto* help = findChild<QMenu*>("menuAyuda");
+    help->insertAction(actBrumoEnLaWeb, actFormularioConsulta);
+    help->insertAction(actBrumoEnLaWeb, actZonaClientes);
+    help->addSeparator();
+    help->addAction(actInfoSistema);
+}
+
+void TfrmMenuKovex::SetPanelMarks()
+{
+    const std::pair<QAction*, const char*> marks[] = {{actFavoritos, "dpFavoritos"}, {actBrowser, "dpNavegador"},
+                                                      {actModulos, "dpModulos"}, {actProcesos, "dpProcesos"},
+                                                      {actTablero, "dpMisIndicadores"}};
+    for (const auto& [action, dock] : marks) action->setChecked(!Dock(dock)->isHidden());
+}
+
+void TfrmMenuKovex::PanelShown(const QString& objectName, bool visible)
+{
+    if (!visible) return;
+    try {
+        if (objectName == "dpFavoritos") EnsureFavorites();
+        else if (objectName == "dpNavegador") EnsureBrowsers();
+    } catch (...) {
+        // The panel stays empty; showing it again tries again.
+    }
+}
+
+void TfrmMenuKovex::EnsureFavorites()
+{
+    if (favoritos_) return;
+    favoritos_ = new TFrameFavoritos(adapter_->GetInstallationId(), PanelBody("dpFavoritos"));
+    PanelBody("dpFavoritos")->layout()->addWidget(favoritos_);
+}
+
+void TfrmMenuKovex::EnsureBrowsers()
+{
+    if (browsers_ || !options_.browserViewFactory) return;
+    const auto settings = Settings();
+    if (!settings) return;
+    browsers_ = new TFrameBrowserContainer({settings->SettingsFile(), options_.browserViewFactory, {}},
+                                           PanelBody("dpNavegador"));
+    PanelBody("dpNavegador")->layout()->addWidget(browsers_);
+}
+
+void TfrmMenuKovex::SaveBrowserPages()
+{
+    if (!browsers_) return;
+    try {
+        browsers_->SavePages();
+    } catch (const std::exception&) {
+        // A settings file that can't be written (EFCreateError) keeps the pages of the last save.
+    }
+}
+
+void TfrmMenuKovex::LargerFonts() { SetFontSize(fontSize_ + FontStep); }
+
+void TfrmMenuKovex::SmallerFonts()
+{
+    if (fontSize_ > SmallestFontSize) SetFontSize(fontSize_ - FontStep);
+}
+
+void TfrmMenuKovex::SetFontSize(int size)
+{
+    fontSize_ = size;
+    if (modules_) modules_->ApplyFontSize(fontSize_);
+}
+
+// Touch-screen workstations: larger text and bar images, and the keyboard at hand.
+void TfrmMenuKovex::ApplyKeyboardMode()
+{
+    bool keyboard = false;
+    try {
+        keyboard = options_.showKeyboardSetting && options_.showKeyboardSetting(adapter_->GetInstallationId());
+    } catch (...) {
+        // An unreadable setting means no keyboard mode.
+    }
+    actVerTeclado->setVisible(keyboard);
+    if (!keyboard) return;
+    SetFontSize(KeyboardModeFontSize);
+    for (QToolBar* bar : {barMenu_, barSistema_}) {
+        bar->setIconSize(QSize(KeyboardBarImageSize, KeyboardBarImageSize));
+        QFont font = bar->font();
+        font.setPointSize(KeyboardModeFontSize);
+        bar->setFont(font);
+    }
+}
+
+// The maker's site for the session's country; without an address for it the page actions hide.
+void TfrmMenuKovex::ShowWebPages()
+{
+    const auto session = adapter_->GetSession();
+    const std::string country = session && session->CountryCode() == "AR" ? "AR" : "CL";
+    webSite_.clear();
+    try {
+        if (options_.webSiteAddress) webSite_ = options_.webSiteAddress(country);
+    } catch (...) {
+    }
+    while (!webSite_.empty() && webSite_.back() == '/') webSite_.pop_back();
+    const QUrl site(QString::fromStdString(webSite_), QUrl::StrictMode);
+    if (!site.isValid() || (site.scheme() != "https" && site.scheme() != "http")) webSite_.clear();
+    for (QAction* page : {actFormularioConsulta, actZonaClientes, actBrumoEnLaWeb}) page->setVisible(!webSite_.empty());
+}
+
+void TfrmMenuKovex::OpenWebPage(const char* path)
+{
+    if (webSite_.empty()) return;
+    const QUrl address(QString::fromStdString(webSite_ + path));
+    if (options_.openAddress) options_.openAddress(address);
+    else QDesktopServices::openUrl(address);
+}
+
+void TfrmMenuKovex::RunGuarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+}
+
+void TfrmMenuKovex::ShowException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ETalvo& talvo) {
+        ShowResultError(*talvo.Result());
+    } catch (const std::exception& other) {
+        try {
+            adapter_->ShowMessage(static_cast<std::int32_t>(winId()), other.what(), looks_.title, MB_ICONERROR);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace kv::launcher
