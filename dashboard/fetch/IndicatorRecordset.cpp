@@ -3,6 +3,7 @@
 #include "dashboard/fetch/ThConsultaValoresIndicadores.h"
 
 #include "dashboard/service/ServiceTypes.h"
+#include "dashboard/template/IndicatorValueFormat.h"
 #include "runtime/text/Text.h"
 
 namespace kv::dashboard {
@@ -91,21 +92,8 @@ void AddIndicatorRow(Recordset& values, const TRoIndicador& indicator)
     }
 }
 
-const FormatSettings& DashboardFormatSettings()
-{
-    static const FormatSettings settings = [] {
-        FormatSettings fs = startupFormatSettings();
-        fs.dateSeparator = '/';
-        fs.timeSeparator = ':';
-        fs.shortDateFormat = "dd/mm/yyyy";
-        fs.shortTimeFormat = "HH:nn:ss";
-        fs.longTimeFormat = "HH:nn:ss";
-        fs.thousandSeparator = ',';
-        fs.decimalSeparator = '.';
-        return fs;
-    }();
-    return settings;
-}
+// The same texts the page's values are read with.
+const FormatSettings& DashboardFormatSettings() { return serviceValueSettings(); }
 
 TDateTime TextToDateTime(std::string_view text) { return StrToDateTime(text, DashboardFormatSettings()); }
 

@@ -34,6 +34,11 @@ StartUpDependencies SystemStartUpDependencies()
     dependencies.webSiteAddress = [](const std::string& installation, const std::string& country) {
         return TKvSysInfoGateWay::SysClient(installation)->CUConfig().GetStringValue("SitioWeb" + country);
     };
+    // "PanelDeControl" of the client configuration: the program showing the configuration of the
+    // installed systems (none is built in).
+    dependencies.controlPanelProgram = [](const std::string& installation) {
+        return TKvSysInfoGateWay::SysClient(installation)->CUConfig().GetStringValue("PanelDeControl");
+    };
     dependencies.makeAdapter = [](const AdapterRequest& request) -> std::shared_ptr<IMenuPlatformAdapter> {
         return std::make_shared<TMenuAdapterTalvo>(std::make_unique<TLogueo>(
             request.programFileName, 0, request.programTitle, logon::MakeLogOnServer, request.parameters));

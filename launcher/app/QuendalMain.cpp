@@ -197,6 +197,7 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     options.indicatorViewerFactory = IndicatorViewerFactory(facts);
     options.browserViewFactory = dependencies.browserViewFactory;
     options.showKeyboardSetting = dependencies.showKeyboardSetting;
+    options.controlPanelProgram = dependencies.controlPanelProgram;
     if (dependencies.webSiteAddress)
         options.webSiteAddress = [site = dependencies.webSiteAddress, installation](const std::string& country) {
             return site(installation, country);

@@ -51,6 +51,8 @@ struct StartUpDependencies {
     std::function<bool(const std::string& installation)> showKeyboardSetting;
     // The maker's web site for an installation and a country; without it the web page actions hide.
     std::function<std::string(const std::string& installation, const std::string& country)> webSiteAddress;
+    // The configuration applet's program of an installation; without it its action hides.
+    std::function<std::string(const std::string& installation)> controlPanelProgram;
     // Optional: told the name of each start-up step as it is reached.
     std::function<void(std::string_view step)> onStep;
 };

@@ -12,6 +12,7 @@ std::shared_ptr<IUserAdapter> FakeMenuPlatformAdapter::GetUser()
     user->userName = userName;
     user->commandLineUser = CommandLineUserName();
     user->companies = companies;
+    user->encryptedPassword = encryptedPassword;
     return user;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,10 +50,11 @@ public:
     std::string UserText2() override { return {}; }
     std::string CommandLineUser() override { return commandLineUser; }
     bool PlatformAccount() override { return true; }
-    std::string EncryptedPassword() override { return {}; }
+    std::string EncryptedPassword() override { return encryptedPassword; }
     Variant UserCompanies() override { return companies; }
     std::string userName = "ana";
     std::string commandLineUser = "ana";
+    std::string encryptedPassword;
     Variant companies;
 };
 
@@ -73,6 +75,7 @@ public:
     std::string systemDir;                                // empty: the working folder
     std::string userName = "ana";
     std::string commandLineUser;                          // empty: the user name
+    std::string encryptedPassword;                        // the stored password, hexadecimal
     Variant companies;                                    // the user's companies
     std::string companyId = "1";
     std::string companyName = "Distribuidora del Sur";
@@ -85,6 +88,7 @@ public:
     std::optional<std::int32_t> answerWhenNoneLeft = 1;   // IDOK; none: ShowMessage raises, as when no
                                                           // box can be shown
     std::optional<std::string> runError;                  // RunProgram raises it
+    std::optional<std::string> obsoleteFilesError;        // DeleteObsoleteFiles raises it
     std::deque<bool> changeAnswers;                       // ChangeCompany answers in turn (then true)
     std::string changeMessage = "La empresa no está disponible";
     std::string moduleHelpFile;
@@ -124,7 +128,10 @@ public:
     // On success the company becomes the current one; on failure `message` is `changeMessage`.
     bool ChangeCompany(std::int32_t companyId, std::string& message) override;
     void SetMenuTreeFactory(MenuTreeFactory factory) override { menuTreeFactory = std::move(factory); }
-    void DeleteObsoleteFiles(const std::string&) override {}
+    void DeleteObsoleteFiles(const std::string&) override
+    {
+        if (obsoleteFilesError) throw std::runtime_error(*obsoleteFilesError);
+    }
     bool IsTalvoPlatform() override { return talvoPlatform; }
     void GetItemHelp(std::int32_t, std::int32_t, std::int32_t&, std::string& helpFile) override;
     TLogueo& GetLogOnSession() override;

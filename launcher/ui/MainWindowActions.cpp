@@ -3,8 +3,8 @@
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
-#include "launcher/core/TAdministraProcesos.h"
 #include "launcher/ui/KeyboardLauncher.h"
+#include "launcher/ui/NewAction.h"
 #include "launcher/ui/TFrameBrowserContainer.h"
 #include "launcher/ui/TFrameFavoritos.h"
 #include "launcher/ui/TfrmInfoSistema.h"
@@ -34,19 +34,9 @@ constexpr const char* ResetQuestion =
 constexpr int FontStep = 2;
 constexpr int SmallestFontSize = 5;
 constexpr int KeyboardBarImageSize = 32;
+// A notified address opens in a view made ahead, once the page before has loaded.
+constexpr std::chrono::milliseconds SpareBrowserViewDelay{1500};
 constexpr std::int32_t MB_ICONERROR = 16;
-
-// The suite's sibling programs, found by the adapter's RunProgram like the module programs.
-constexpr const char* AdministratorProgram = "kvadministrador";
-constexpr const char* DashboardAdministratorProgram = "kvtableroadmin";
-constexpr const char* DashboardViewerProgram = "kvtablero";
-
-QAction* NewAction(QObject* owner, const char* objectName, const QString& caption)
-{
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(objectName);
-    return action;
-}
 
 } // namespace
 
@@ -100,27 +90,6 @@ void TfrmMenuKovex::CreateToolActions()
     actSmallerFonts = NewAction(this, "actSmallerFonts", QStringLiteral("Disminuir el tamaño del texto"));
     actSmallerFonts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
     connect(actSmallerFonts, &QAction::triggered, this, &TfrmMenuKovex::SmallerFonts);
-
-    actVerTeclado = NewAction(this, "actVerTeclado", QStringLiteral("Mostrar teclado"));
-    actVerTeclado->setVisible(false);
-    connect(actVerTeclado, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            if (!processes_) processes_ = std::make_unique<TAdministraProcesos>();
-            processes_->StartFolder = adapter_->GetSystemDir();
-            ShowKeyboard(*processes_);
-        });
-    });
-
-    actAdministrador = NewAction(this, "actAdministrador", QStringLiteral("Administrador"));
-    connect(actAdministrador, &QAction::triggered, this, [this] {
-        RunGuarded([this] { adapter_->RunProgram(AdministratorProgram, "0 0 " + adapter_->GetUser()->UserName(), 0, false, 0); });
-    });
-    actAdminTableroControl = NewAction(this, "actAdminTableroControl", QStringLiteral("&Administrador del Tablero"));
-    connect(actAdminTableroControl, &QAction::triggered, this,
-            [this] { RunGuarded([this] { adapter_->RunProgram(DashboardAdministratorProgram, "", 0, false, 0); }); });
-    actVisorTableroControl = NewAction(this, "actVisorTableroControl", QStringLiteral("&Tablero de Control (F8)"));
-    connect(actVisorTableroControl, &QAction::triggered, this,
-            [this] { RunGuarded([this] { adapter_->RunProgram(DashboardViewerProgram, "", 0, false, 0); }); });
 
     actFormularioConsulta = NewAction(this, "actFormularioConsulta", QStringLiteral("Formulario para Consultas..."));
     connect(actFormularioConsulta, &QAction::triggered, this, [this] { OpenWebPage("/servicios/formconsultas.php"); });
@@ -178,6 +147,16 @@ void TfrmMenuKovex::PlaceToolActions()
     dashboard->setObjectName("menuTableroControl");
     dashboard->addAction(actAdminTableroControl);
     dashboard->addAction(actVisorTableroControl);
+    dashboard->addSeparator();
+    dashboard->addAction(actConfigMisIndicadores);
+    dashboard->addAction(actRefreshMisIndicadores);
+    auto* automation = tools->addMenu(QStringLiteral("Automatizadores"));
+    automation->setObjectName("menuAutomatizadores");
+    automation->addAction(actAutomatizadorListados);
+    automation->addAction(actAutomatizadorTransferencias);
+    tools->addSeparator();
+    tools->addAction(actBrumoLive);
+    tools->addAction(actVerControlPanel);
     auto* help = findChild<QMenu*>("menuAyuda");
     help->insertAction(actBrumoEnLaWeb, actFormularioConsulta);
     help->insertAction(actBrumoEnLaWeb, actZonaClientes);
@@ -216,7 +195,7 @@ void TfrmMenuKovex::EnsureBrowsers()
     if (browsers_ || !options_.browserViewFactory) return;
     const auto settings = Settings();
     if (!settings) return;
-    browsers_ = new TFrameBrowserContainer({settings->SettingsFile(), options_.browserViewFactory, {}},
+    browsers_ = new TFrameBrowserContainer({settings->SettingsFile(), options_.browserViewFactory, {}, SpareBrowserViewDelay},
                                            PanelBody("dpNavegador"));
     PanelBody("dpNavegador")->layout()->addWidget(browsers_);
 }

@@ -4,6 +4,7 @@
 
 #include "launcher/ui/MenuSearchBox.h"
 #include "launcher/ui/MenuSearchPanel.h"
+#include "launcher/ui/NewAction.h"
 #include "uikit/GradientPanel.h"
 
 #include <QAction>
@@ -27,13 +28,6 @@ namespace {
 constexpr int StripHeight = 22;
 constexpr int TitlePanelHeight = 44;
 constexpr int CaptionGlyphSize = 10;
-
-QAction* NewAction(QObject* owner, const char* objectName, const QString& caption)
-{
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(objectName);
-    return action;
-}
 
 // A dock sizes its title bar by the bar's size hint, which a fixed height alone leaves at the
 // caption's height: the content would then cover the strip's lower part.

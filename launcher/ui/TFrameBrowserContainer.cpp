@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kv::launcher {
@@ -116,7 +118,8 @@ void TFrameBrowserContainer::SavePages()
 
 TFrameBrowser* TFrameBrowserContainer::AddPage(const QString& address)
 {
-    auto* frame = new TFrameBrowser(options_.makeView);
+    TFrameBrowser* frame = spare_ ? spare_ : new TFrameBrowser(options_.makeView);
+    spare_ = nullptr;
     const int index = pcBrowsers->addTab(frame, QString());
     connect(frame, &TFrameBrowser::TitleChanged, this, [this, frame](const QString& title) {
         if (const int at = pcBrowsers->indexOf(frame); at >= 0)
@@ -125,7 +128,23 @@ TFrameBrowser* TFrameBrowserContainer::AddPage(const QString& address)
     frame->SetURL(address);
     pcBrowsers->setCurrentIndex(index);
     UpdateActions();
+    if (options_.spareViewDelay)
+        QTimer::singleShot(*options_.spareViewDelay, this, [this] { PrepareSparePage(); });
     return frame;
+}
+
+// The next page, made where the pages live so that taking it moves nothing: shown under the active
+// page (the engine keeps painting a view it thinks visible) with a blank page loaded.
+void TFrameBrowserContainer::PrepareSparePage()
+{
+    auto* pages = pcBrowsers->findChild<QStackedWidget*>();
+    if (spare_ || !options_.makeView || !pages)
+        return;
+    spare_ = new TFrameBrowser(options_.makeView, pages);
+    spare_->setGeometry(pages->rect());
+    spare_->lower();
+    spare_->show();
+    spare_->wbBrowser().navigate(QUrl(QStringLiteral("about:blank")));
 }
 
 bool TFrameBrowserContainer::AddNotifiedPage(const QString& address)

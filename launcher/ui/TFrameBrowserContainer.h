@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -24,6 +26,10 @@ struct BrowserContainerOptions {
     std::filesystem::path settingsFile;   // the user's "menu_<user>.ini" (MenuSettings::SettingsFile)
     BrowserViewFactory makeView;          // the launcher's: MakeWebBrowserBR (launcher_ui_web)
     std::filesystem::path startPage;      // empty: StartPagePath()
+    // When set, the next page is kept made ahead, its view's engine started on a blank page (a new
+    // view costs the web engine a few hundred milliseconds): made this long after a page is added,
+    // since making a view holds the thread while the new page loads.
+    std::optional<std::chrono::milliseconds> spareViewDelay;
 };
 
 class TFrameBrowserContainer : public QWidget {
@@ -59,8 +65,10 @@ private:
     void CreateActions();
     void UpdateActions();
     void RemoveAllPages();
+    void PrepareSparePage();
 
     BrowserContainerOptions options_;
+    TFrameBrowser* spare_ = nullptr;   // a child of the pages' stack, not yet a tab
 };
 
 } // namespace kv::launcher

@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -110,6 +112,7 @@ TFrameFavoritos::TFrameFavoritos(const std::string& installationId, QWidget* par
     layout->addWidget(stack_);
 
     CreateMenu();
+    CreateEmptyHint();
     ApplyViewStyle();
     OpenFolder(folder_);
 }
@@ -141,6 +144,49 @@ void TFrameFavoritos::SetUpView(QAbstractItemView* view)
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { pmFavorites->popup(view->viewport()->mapToGlobal(pos)); });
     connect(view, &QAbstractItemView::activated, this, &TFrameFavoritos::Activated);
+}
+
+// The hint lies over the views without taking their clicks, drops or menu: the view under it gets
+// them. It shows only once the model has read the folder, so a full folder never flashes it while
+// its entries load.
+void TFrameFavoritos::CreateEmptyHint()
+{
+    lblEmptyHint = new QLabel(QStringLiteral("Arrastre aquí archivos o vínculos para guardarlos en Mis Procesos"), this);
+    lblEmptyHint->setObjectName(QStringLiteral("lblEmptyHint"));
+    lblEmptyHint->setAlignment(Qt::AlignCenter);
+    lblEmptyHint->setWordWrap(true);
+    lblEmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette grey = lblEmptyHint->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+    lblEmptyHint->setPalette(grey);
+    lblEmptyHint->hide();
+    connect(Model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        readFolders_.insert(QDir::cleanPath(path));
+        UpdateEmptyHint();
+    });
+    connect(Model, &QAbstractItemModel::rowsInserted, this, &TFrameFavoritos::UpdateEmptyHint);
+    connect(Model, &QAbstractItemModel::rowsRemoved, this, &TFrameFavoritos::UpdateEmptyHint);
+    connect(Model, &QAbstractItemModel::modelReset, this, &TFrameFavoritos::UpdateEmptyHint);
+    connect(Model, &QAbstractItemModel::layoutChanged, this, &TFrameFavoritos::UpdateEmptyHint);
+}
+
+bool TFrameFavoritos::ShowsEmptyFolder() const
+{
+    const QModelIndex root = slvFavorites->rootIndex();
+    return readFolders_.contains(QDir::cleanPath(Model->filePath(root))) && Model->rowCount(root) == 0;
+}
+
+void TFrameFavoritos::UpdateEmptyHint()
+{
+    lblEmptyHint->setGeometry(rect().adjusted(12, 12, -12, -12));
+    lblEmptyHint->setVisible(ShowsEmptyFolder());
+    lblEmptyHint->raise();
+}
+
+void TFrameFavoritos::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    lblEmptyHint->setGeometry(rect().adjusted(12, 12, -12, -12));
 }
 
 void TFrameFavoritos::CreateMenu()
@@ -202,6 +248,7 @@ void TFrameFavoritos::OpenFolder(const fs::path& folder)
     slvFavorites->setRootIndex(root);
     slvDetail->setRootIndex(root);
     slvFavorites->selectionModel()->clearSelection();
+    UpdateEmptyHint();
 }
 
 void TFrameFavoritos::Activated(const QModelIndex& index)

@@ -5,9 +5,12 @@
 // "Detalle". Delete sends the selection to the trash; a dropped link becomes "<title>.url" and
 // dropped files move into the folder shown (TFrameFavoritosFiles.h). A double-click opens a folder
 // in the view and hands anything else to the desktop; Backspace goes back up to the favourites folder.
+// A folder shown empty carries a grey hint in the middle of the view saying what the panel is for.
 
 #include "launcher/ui/TFrameFavoritosFiles.h"
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <filesystem>
@@ -20,6 +23,7 @@ class QAction;
 class QActionGroup;
 class QFileIconProvider;
 class QFileSystemModel;
+class QLabel;
 class QListView;
 class QMenu;
 class QMimeData;
@@ -55,6 +59,8 @@ public:
     void OpenFolder(const std::filesystem::path& folder);
     // The view in use: the icon and list view, or the detail view.
     QAbstractItemView* ActiveView() const;
+    // Whether the folder shown has been read and holds nothing (the empty folder's hint shows).
+    bool ShowsEmptyFolder() const;
 
     QListView* slvFavorites = nullptr;
     QTreeView* slvDetail = nullptr;
@@ -64,20 +70,25 @@ public:
     QAction* miSmallIcons = nullptr;
     QAction* miList = nullptr;
     QAction* miDetail = nullptr;
+    QLabel* lblEmptyHint = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateMenu();
     void SetUpView(QAbstractItemView* view);
     void Activated(const QModelIndex& index);
     bool AskReplace(const std::string& name);
+    void CreateEmptyHint();
+    void UpdateEmptyHint();
 
     std::string installationId_;
     FavouritesOptions options_;
     std::filesystem::path folder_;
     QStackedWidget* stack_ = nullptr;
+    QSet<QString> readFolders_;   // folders the model has finished reading once
     std::unique_ptr<QFileIconProvider> icons_;   // used by the model's reading thread: outlives it
 };
 

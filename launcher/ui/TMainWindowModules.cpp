@@ -18,6 +18,7 @@
 #include "uikit/ImageList.h"
 
 #include <QAction>
+#include <QFont>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -89,6 +90,12 @@ MenuTreeFactory TMainWindowModules::TreeFactory()
 {
     QWidget* body = window_.PanelBody("dpProcesos");
     return MakeMenuTreeFactory(body, [this, body](TMenuTreeView& tree) {
+        // Trees made later (another module, another company) take the size the user chose.
+        if (fontSize_ > 0) {
+            QFont font = tree.font();
+            font.setPointSize(fontSize_);
+            tree.setFont(font);
+        }
         body->layout()->addWidget(&tree);
         ConnectTree(tree);
     });
@@ -242,6 +249,7 @@ void TMainWindowModules::FocusCurrentTree()
 void TMainWindowModules::ApplyFontSize(int pointSize)
 {
     if (pointSize <= 0) return;
+    fontSize_ = pointSize;
     auto resize = [pointSize](QWidget* widget) {
         QFont font = widget->font();
         font.setPointSize(pointSize);

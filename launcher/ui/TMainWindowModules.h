@@ -112,6 +112,7 @@ private:
     MainWindowModulesEdges edges_;
     std::unique_ptr<uikit::TImageList> largeImages_, smallImages_;
     TModuleGroups* groups_ = nullptr;
+    int fontSize_ = 0;   // the text size last applied; 0: the window's font
     std::shared_ptr<IniFile> settings_;
     std::int32_t currentModule_ = -1;
     bool building_ = false;

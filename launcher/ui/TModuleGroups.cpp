@@ -28,6 +28,44 @@ QIcon iconOf(const uikit::TImageList* images, int index)
     return images ? images->Icon(index) : QIcon();
 }
 
+// The navigation pane's dark grey: the module list's sheet and each group's sheet are painted in it,
+// so the panel reads as one pane below the tabs.
+QColor PaneColour()
+{
+    return QColor(0x6d, 0x6d, 0x6d);
+}
+
+// A group's recent items in the module list's white on the pane's grey, with no frame of their
+// own. An empty list says so in small grey text rather than showing a blank box.
+class RecentLinksView : public QListWidget {
+public:
+    explicit RecentLinksView(QWidget* parent) : QListWidget(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        QPalette pane = palette();
+        pane.setColor(QPalette::Base, PaneColour());
+        pane.setColor(QPalette::Window, PaneColour());
+        pane.setColor(QPalette::Text, Qt::white);
+        pane.setColor(QPalette::Highlight, PaneColour().lighter(135));
+        pane.setColor(QPalette::HighlightedText, Qt::white);
+        setPalette(pane);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (count() > 0) return;
+        QPainter painter(viewport());
+        QFont smaller = font();
+        if (smaller.pointSizeF() > 0) smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
+        painter.setFont(smaller);
+        painter.setPen(QColor(0xc8, 0xc8, 0xc8));
+        painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("Sin elementos recientes"));
+    }
+};
+
 } // namespace
 
 struct TModuleGroups::GroupState {
@@ -53,7 +91,7 @@ TModuleGroups::TModuleGroups(uikit::TImageList* largeImages, uikit::TImageList* 
     listSheet->setObjectName(QStringLiteral("moduleListSheet"));
     listSheet->setAutoFillBackground(true);
     QPalette dark = listSheet->palette();
-    dark.setColor(QPalette::Window, QColor(0x6d, 0x6d, 0x6d));
+    dark.setColor(QPalette::Window, PaneColour());
     listSheet->setPalette(dark);
     listSheet->setMinimumHeight(120);
     moduleList_ = new uikit::TShortcutList(listSheet);
@@ -104,9 +142,9 @@ void TModuleGroups::SetModules(const std::vector<ModuleGroupEntry>& modules)
         group->sheet->setShortcutBar(bar_);
         auto* sheetLayout = new QVBoxLayout(group->sheet);
         sheetLayout->setContentsMargins(2, 2, 1, 1);
-        group->links = new QListWidget(group->sheet);
+        group->sheet->installEventFilter(this);
+        group->links = new RecentLinksView(group->sheet);
         group->links->setObjectName(QStringLiteral("recent%1").arg(entry.number));
-        group->links->setFrameShape(QFrame::NoFrame);
         group->links->setIconSize(smallImages_ ? QSize(smallImages_->Width(), smallImages_->Height()) : QSize(16, 16));
         group->links->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* clear = new QAction(QStringLiteral("Borrar recientes"), group->links);
@@ -222,6 +260,21 @@ void TModuleGroups::refreshLinks(GroupState& group)
 void TModuleGroups::saveRecent(const GroupState& group)
 {
     if (settings_) SaveRecentItems(*settings_, group.entry.number, companyId_, group.recent.Links());
+}
+
+// A group's sheet is painted flat in the pane's colour: the kit's sheet draws a black edge at its
+// left and top beside flat tabs, which around the recent items read as a sunken box.
+bool TModuleGroups::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        for (const auto& group : groups_) {
+            if (group->sheet != watched) continue;
+            QPainter painter(group->sheet);
+            painter.fillRect(group->sheet->rect(), PaneColour());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TModuleGroups::FillModuleListMenu(QMenu& menu)

@@ -3,7 +3,8 @@
 // listing the module's recent items, and below it the shortcut list of the modules (one item per
 // module; its pop-up switches large and small icons). Picking a sheet or a module item makes that
 // module active. The recent items are kept in the user's settings file per company once
-// setSettings has named it.
+// setSettings has named it. The sheets are painted flat in the pane's dark grey, like the module
+// list; a group with no recent items says "Sin elementos recientes".
 
 #include "launcher/ui/RecentItems.h"
 
@@ -80,6 +81,9 @@ public:
     QListWidget* LinksView(int groupIndex) const;
     // The module list's pop-up ("Iconos &Grandes", "Iconos &Pequeños"), checked for the style in use.
     void FillModuleListMenu(QMenu& menu);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void activeModuleChanged(std::int32_t moduleNumber);

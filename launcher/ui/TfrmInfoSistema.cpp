@@ -21,10 +21,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +41,30 @@ QLabel* ValueLabel(const char* objectName)
     label->setObjectName(objectName);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumWidth(10);
+    return label;
+}
+
+// A folder in a dialog of fixed width: a path too long for it loses its middle on the screen (the
+// label's text stays whole, for copying and for its tip).
+class PathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {10, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+
+QLabel* PathValueLabel(const char* objectName)
+{
+    auto* label = new PathLabel;
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
@@ -136,8 +162,8 @@ TfrmInfoSistema::TfrmInfoSistema(QWidget* owner, InfoSistemaSources sources)
 QWidget* TfrmInfoSistema::CreateSistemaPage()
 {
     laVersion = ValueLabel("laVersion");
-    laCarpetaInst = ValueLabel("laCarpetaInst");
-    laCarpetaConfig = ValueLabel("laCarpetaConfig");
+    laCarpetaInst = PathValueLabel("laCarpetaInst");
+    laCarpetaConfig = PathValueLabel("laCarpetaConfig");
     auto* information = Form();
     information->addRow(QStringLiteral("Versión:"), laVersion);
     auto* place = Form();
@@ -216,11 +242,14 @@ void TfrmInfoSistema::showEvent(QShowEvent* event)
     shown_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    try {
-        FormShow();
-    } catch (...) {
-        sources_.showError(std::current_exception());
-    }
+    // Filled once the dialog's own loop runs: a close clicked while the facts are read must end it.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            FormShow();
+        } catch (...) {
+            sources_.showError(std::current_exception());
+        }
+    });
 }
 
 void TfrmInfoSistema::FormShow()
@@ -228,8 +257,10 @@ void TfrmInfoSistema::FormShow()
     WindowLock lock(this);
     laVersion->setText(adapter_ ? Text(Safely([&] { return adapter_->GetPlatformVersion(); })) : QString());
     const auto [systemDir, configDir] = sources_.folders(installationId_);
-    laCarpetaInst->setText(Text(systemDir));
-    laCarpetaConfig->setText(Text(configDir));
+    for (const auto& [label, folder] : {std::pair{laCarpetaInst, systemDir}, std::pair{laCarpetaConfig, configDir}}) {
+        label->setText(Text(folder));
+        label->setToolTip(Text(folder));
+    }
     const TWindowsVersion os = TKvSystemInfo::GetWindowsVersion();
     laSistemaOperativo->setText(Text(os.ProductName + " - " + os.ServicePack + "   Versión: " + os.Version));
     laLenguajeSO->setText(Text(SystemLanguageName()));

@@ -83,6 +83,7 @@ TfrmMenuKovex::TfrmMenuKovex(MenuWindowOptions options, QWidget* parent)
     TimerBuscar->setInterval(500);
     CreateActions();
     CreateToolActions();
+    CreateProgramActions();
     CreateBars();
     CreateDocks();
     CreatePanelActions();
@@ -219,12 +220,8 @@ void TfrmMenuKovex::FormShow()
         SetupPanels();
     }
     TranslateTexts();
-    try {
-        WindowProgress progress(*this, QStringLiteral("Eliminando archivos obsoletos..."));
-        adapter_->DeleteObsoleteFiles(GetFileVersionText(os::executablePath().string()));
-    } catch (...) {
-        // Old files stay for the next start.
-    }
+    DeleteObsoleteFiles();
+    ConvertAllShortcuts();
     if (options_.freeSplash) options_.freeSplash();
     if (modules_) modules_->FocusCurrentTree();
     ApplyColours();
@@ -234,6 +231,7 @@ void TfrmMenuKovex::FormShow()
     actMarvik->setEnabled(true);
     actMarvik->setVisible(true);
     ShowWebPages();
+    ShowControlPanel();
     StartMessageBus();
     TimerPing->start();
 }
@@ -296,6 +294,8 @@ void TfrmMenuKovex::ApplyLogosAndTitle()
     QGuiApplication::setApplicationDisplayName(Text(looks_.title));
     setWindowTitle(Text(looks_.title));
     actMenu->setText(Text(looks_.title + " (F6)"));
+    const QString product = Text(looks_.title).toLower();
+    actBrumoLive->setToolTip(product.left(1).toUpper() + product.mid(1) + QStringLiteral(" Live"));
 }
 
 void TfrmMenuKovex::ApplyColours()

@@ -85,6 +85,9 @@ struct MenuWindowOptions {
     // The maker's web site for a country ("AR" or "CL"), with no trailing path; without one (or for
     // an empty answer) the web page actions hide.
     std::function<std::string(const std::string& country)> webSiteAddress;
+    // The configuration applet's program ("PanelDeControl" of the installation); without one (or for
+    // an empty answer) its action hides.
+    std::function<std::string(const std::string& installationId)> controlPanelProgram;
     // Opens a web page; without it the desktop's browser.
     std::function<void(const QUrl& address)> openAddress;
 };
@@ -180,6 +183,12 @@ public:
     QAction* actFormularioConsulta;
     QAction* actZonaClientes;
     QAction* actResetLayout;
+    QAction* actBrumoLive;
+    QAction* actAutomatizadorListados;
+    QAction* actAutomatizadorTransferencias;
+    QAction* actConfigMisIndicadores;
+    QAction* actRefreshMisIndicadores;
+    QAction* actVerControlPanel;
 
     // The tool bar's menu search ("Buscar (F3):"), searching when TimerBuscar fires.
     MenuSearchBox* cbBuscar = nullptr;
@@ -204,6 +213,16 @@ private:
     void CreateActions();
     void CreatePanelActions();
     void CreateToolActions();
+    void CreateProgramActions();
+    std::string ClientParameters();
+    void RunOrRaiseClient(const std::string& program, const std::string& parameters);
+    void RunAutomation(const std::string& program);
+    void RunIndicatorConfiguration();
+    void RunControlPanel();
+    void StartSibling(const std::string& program, const std::string& parameters, int showMode);
+    void ShowControlPanel();
+    void DeleteObsoleteFiles();
+    void ConvertAllShortcuts();
     void PanelShown(const QString& objectName, bool visible);
     void EnsureFavorites();
     void EnsureBrowsers();
@@ -252,6 +271,7 @@ private:
     std::unique_ptr<MessageBus> bus_;
     std::unique_ptr<TAdministraProcesos> processes_;
     std::string webSite_;
+    std::string controlPanel_;
     bool visorPosted_ = false;
     std::vector<std::string> parameters_;
     std::optional<std::int32_t> singleModule_;

@@ -288,8 +288,10 @@ struct TableroService::Request {
     pugi::xml_node parameter(std::string_view name) const { return childNamed(body, name); }
 };
 
-TableroService::TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief)
-    : data_(std::move(data)), privateKeyFile_(std::move(privateKeyFile)), mischief_(std::move(mischief))
+TableroService::TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief,
+                               std::filesystem::path passwordKeyFile)
+    : data_(std::move(data)), privateKeyFile_(std::move(privateKeyFile)), passwordKeyFile_(std::move(passwordKeyFile)),
+      mischief_(std::move(mischief))
 {
 }
 
@@ -372,9 +374,11 @@ const Usuario* TableroService::authenticate(std::string_view llave, std::string_
     for (const Usuario& u : data_.usuarios) {
         if (!text::equalsIgnoreCase(u.nombre, usuario)) continue;
         try {
-            return CheckPassword(u, DecryptTextWithOwnerOnlyKey(password, privateKeyFile_)) ? &u : nullptr;
+            std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_);
+            if (!passwordKeyFile_.empty()) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_);
+            return CheckPassword(u, clear) ? &u : nullptr;
         } catch (const kv::Exception&) {
-            return nullptr;   // not decryptable: not this user's password (the reason is not told)
+            return nullptr;   // a layer does not decipher: not this user's password (the reason is not told)
         }
     }
     return nullptr;

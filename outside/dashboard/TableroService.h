@@ -7,7 +7,10 @@
 // Requests are read strictly: the operation must match the SOAPAction header exactly (quotes
 // included), and the parameters and the members of each complex type must come in the contract's
 // element order, nothing missing and nothing added. The password arrives as EncryptText made it and
-// is decrypted with the sibling private key (an owner-only file). Thread-safe.
+// is decrypted with the sibling private key (an owner-only file). The launcher's viewer sends the
+// password the log-on server keeps, itself enciphered under the installation's password key: given
+// that key's private half (owner-only too), the service deciphers the inner layer as well before
+// the hash check. Thread-safe.
 
 #include "outside/dashboard/TableroData.h"
 
@@ -39,7 +42,9 @@ struct HttpAnswer {
 
 class TableroService {
 public:
-    TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {});
+    // An empty passwordKeyFile: the password under the sibling layer is the plain one.
+    TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {},
+                   std::filesystem::path passwordKeyFile = {});
 
     HttpAnswer Handle(std::string_view soapAction, std::string_view body);
 
@@ -57,6 +62,7 @@ private:
 
     TableroData data_;
     std::filesystem::path privateKeyFile_;
+    std::filesystem::path passwordKeyFile_;
     mutable std::mutex mutex_;
     Mischief mischief_;
     std::map<std::string, std::string> sessions_;   // client id -> user name

@@ -21,7 +21,8 @@ using namespace kv::tablero;
 [[noreturn]] void usage(const std::string& why)
 {
     std::cerr << "kvtablerod: " << why << "\n"
-              << "uso: kvtablerod --data ARCHIVO [--key CLAVE-PRIVADA.pem] [--port N]\n"
+              << "uso: kvtablerod --data ARCHIVO [--key CLAVE-PRIVADA.pem] [--password-key CLAVE-PRIVADA.pem]\n"
+              << "                [--port N]\n"
               << "                [--delay OPERACION=MS] [--fail OPERACION[:VECES]=TEXTO]\n"
               << "                [--break OPERACION=truncated|malformed|http-error]\n"
               << "       kvtablerod --hash-user NOMBRE [--iterations N] < contraseña\n";
@@ -30,7 +31,7 @@ using namespace kv::tablero;
 
 struct Options {
     int port = 9099;
-    std::optional<std::string> data, key, hashUser;
+    std::optional<std::string> data, key, passwordKey, hashUser;
     std::uint32_t iterations = 200000;
     Mischief mischief;
 };
@@ -65,7 +66,10 @@ Options parse(int argc, char** argv)
             if (o.port > 65535) usage("puerto no válido");
         } else if (arg == "--data") o.data = value;
         else if (arg == "--key") o.key = value;
-        else if (arg == "--hash-user") o.hashUser = value;
+        else if (arg == "--password-key") {
+            if (value.empty()) usage("falta el valor de " + arg);
+            o.passwordKey = value;
+        } else if (arg == "--hash-user") o.hashUser = value;
         else if (arg == "--iterations") o.iterations = static_cast<std::uint32_t>(std::max(1, number(value, arg)));
         else if (arg == "--delay") {
             const auto [op, ms] = splitAt(value, '=', arg);
@@ -93,6 +97,21 @@ std::string defaultKeyPath()
     return std::string(root && *root ? root : "/etc/kovex") + "/keys/sibling-private.pem";
 }
 
+// A private key must be there and readable by its owner only; otherwise the service does not start.
+bool ownerOnlyKey(const std::filesystem::path& key)
+{
+    struct stat info {};
+    if (::stat(key.c_str(), &info) != 0) {
+        std::cerr << "kvtablerod: falta la clave privada " << key << "\n";
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        std::cerr << "kvtablerod: la clave privada " << key << " debe ser legible solo por su dueño (modo 600)\n";
+        return false;
+    }
+    return true;
+}
+
 // Prints a <usuario> line for the data file; the password comes from standard input.
 int hashUser(const std::string& name, std::uint32_t iterations)
 {
@@ -113,15 +132,8 @@ int main(int argc, char** argv)
     if (!options.data) usage("falta --data");
 
     const std::filesystem::path key = options.key.value_or(defaultKeyPath());
-    struct stat info {};
-    if (::stat(key.c_str(), &info) != 0) {
-        std::cerr << "kvtablerod: falta la clave privada " << key << "\n";
-        return 1;
-    }
-    if ((info.st_mode & 077) != 0) {
-        std::cerr << "kvtablerod: la clave privada " << key << " debe ser legible solo por su dueño (modo 600)\n";
-        return 1;
-    }
+    const std::filesystem::path passwordKey = options.passwordKey.value_or("");
+    if (!ownerOnlyKey(key) || (!passwordKey.empty() && !ownerOnlyKey(passwordKey))) return 1;
 
     // Signals are taken by sigwait below, never by the serving threads.
     sigset_t signals;
@@ -132,7 +144,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        TableroService service(LoadTableroData(*options.data), key, options.mischief);
+        TableroService service(LoadTableroData(*options.data), key, options.mischief, passwordKey);
         HttpServer server(service);
         const std::uint16_t port = server.Listen(static_cast<std::uint16_t>(options.port));
         std::cout << "kvtablerod: listening on 127.0.0.1:" << port << std::endl;

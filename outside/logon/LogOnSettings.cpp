@@ -33,6 +33,25 @@ void ReadDialogSettings(const IniFile& ini, const fs::path& base, LogOnSettings&
     settings.passwordDialogWait = std::chrono::seconds(wait);
 }
 
+int ReadRange(const IniFile& ini, std::string_view key, int def, int low, int high)
+{
+    const int value = ini.readInteger(kSection, key, def);
+    if (value < low || value > high)
+        throw ELogOnSettings("[LogOn] " + std::string(key) + " fuera de " + std::to_string(low) + ".." +
+                             std::to_string(high) + ": " + std::to_string(value));
+    return value;
+}
+
+// The application servers of the components. A socket path is taken from the ini's folder.
+void ReadAppServerSettings(const IniFile& ini, const fs::path& base, LogOnSettings& settings)
+{
+    const std::string server = ini.readString(kSection, "AppServer", "");
+    settings.appServer = server.find('/') == std::string::npos ? server : resolved(base, server).string();
+    settings.appServerPort = ReadRange(ini, "AppServerPort", 211, 1, 65535);
+    settings.appServerTimeOut = ReadRange(ini, "AppServerTimeOut", 5000, 1, 600000);
+    settings.components = ComponentServers::Parse(ini.sectionValues("Components"));
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[])
@@ -80,6 +99,7 @@ LogOnSettings LoadLogOnSettings(const CommandLine& line)
         throw ELogOnSettings("[LogOn] MaxConnections fuera de 1..1024: " + std::to_string(connections));
     settings.maxConnections = static_cast<std::size_t>(connections);
     ReadDialogSettings(ini, base, settings);
+    ReadAppServerSettings(ini, base, settings);
     return settings;
 }
 

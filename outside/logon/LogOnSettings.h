@@ -6,6 +6,7 @@
 //
 // Without --config the file is kvlogond.ini in the platform's common data folder, when there is one.
 
+#include "outside/logon/ComponentServers.h"
 #include "runtime/core/Exceptions.h"
 
 #include <chrono>
@@ -29,6 +30,14 @@ struct LogOnSettings {
     std::size_t maxConnections = 32;        // [LogOn] MaxConnections
     std::filesystem::path passwordDialog;   // [LogOn] PasswordDialog; default: kvlogon-dialog beside kvlogond
     std::chrono::seconds passwordDialogWait{300};   // [LogOn] PasswordDialogWait, in seconds (1..3600)
+    // Where the components' application servers are reached: [LogOn] AppServer (a host name, a
+    // numeric address, or a Unix socket path: any value with a "/"; empty: the session's server),
+    // AppServerPort (1..65535), AppServerTimeOut (the probe's time-out in ms, 1..600000), and the
+    // components they serve ([Components]).
+    std::string appServer;
+    int appServerPort = 211;
+    int appServerTimeOut = 5000;
+    ComponentServers components;
 };
 
 struct CommandLine {

@@ -301,6 +301,7 @@ std::string TLogOnServer::GetInstallationId()
 
 std::string TLogOnServer::GetServerName()
 {
+    if (!context_->settings.appServer.empty()) return context_->settings.appServer;
     return text::trim(objects::SplitClientDescriptor(Session().descriptor).server);
 }
 

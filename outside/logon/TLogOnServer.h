@@ -67,6 +67,18 @@ public:
     Variant GetSession();
     Variant GetErrorInfo();
 
+    // Where the components' application servers are (TLogOnServerRouting.cpp): the computer
+    // (GetServerName above: [LogOn] AppServer, else the session's server), the connection type
+    // (always the socket protocol), the probe's time-out, the port, a component's class id (the
+    // same for every mode; empty for a component not listed) and the class's program id.
+    std::int32_t ConnectionType() const;
+    std::int32_t InternetTimeOut() const;
+    std::int32_t Port() const;
+    std::string ServerGuidOf(const std::string& component, std::int32_t mode) const;
+    std::string ServerNameOf(const std::string& clsid) const;
+    // The current-data context of the data routing; kvlogond holds no data objects of its callers.
+    Variant CurrentData();
+
     // For the objects handed out: the signed-on session (raises without one) and the link to it.
     const SignedSession& Session() const;
     SessionLink& Link();

@@ -73,6 +73,21 @@ void addFacts(Table& t)
     addValue(t, m::GetSession, "GetSession", [](TLogOnServer& s) { return s.GetSession(); });
 }
 
+// Where a component's application server is: the data routing of the log-on server wrapper.
+void addRouting(Table& t)
+{
+    namespace m = logon::method;
+    addValue(t, m::ConnectionType, "ConnectionType", [](TLogOnServer& s) { return s.ConnectionType(); });
+    addValue(t, m::InternetTimeOut, "InternetTimeOut", [](TLogOnServer& s) { return s.InternetTimeOut(); });
+    addValue(t, m::Port, "Port", [](TLogOnServer& s) { return s.Port(); });
+    t.method(m::ServerGuidOf, "ServerGuidOf", 2, [](TLogOnServer& s, const DispatchArgs& a) {
+        return s.ServerGuidOf(a.get<std::string>(0), a.get<std::int32_t>(1));
+    });
+    t.method(m::ServerNameOf, "ServerNameOf", 1,
+             [](TLogOnServer& s, const DispatchArgs& a) { return s.ServerNameOf(a.get<std::string>(0)); });
+    addValue(t, m::CurrentData, "CurrentData", [](TLogOnServer& s) { return s.CurrentData(); });
+}
+
 } // namespace
 
 const DispatchTable& TLogOnServer::dispatchTable() const noexcept
@@ -81,6 +96,7 @@ const DispatchTable& TLogOnServer::dispatchTable() const noexcept
         Table t(LogOnProgId);
         addSignOns(t);
         addFacts(t);
+        addRouting(t);
         return t;
     }();
     return table;

@@ -52,6 +52,7 @@ fs::path underRoot(const fs::path& root, KnownFolder folder)
     case KnownFolder::Personal: return user() / "Documents";
     case KnownFolder::Desktop: return user() / "Desktop";
     case KnownFolder::Temp: return root / "tmp";
+    case KnownFolder::Startup: return user() / ".config" / "autostart";
     }
     return {};
 }
@@ -77,6 +78,8 @@ fs::path onSystem(KnownFolder folder)
     }
     case KnownFolder::Temp:
         return xdgBase("TMPDIR", "/tmp");
+    case KnownFolder::Startup:
+        return xdgBase("XDG_CONFIG_HOME", homeFolder() / ".config") / "autostart";
     }
     return {};
 }

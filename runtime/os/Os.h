@@ -47,11 +47,12 @@ ProcessorInfo processor();              // from /proc/cpuinfo: model name; "<arc
 struct SystemVersion { std::string productName; std::string version; std::string servicePack; };
 SystemVersion systemVersion();          // /etc/os-release PRETTY_NAME, kernel release, empty
 
-enum class KnownFolder { CommonAppData, AppData, LocalAppData, Personal, Desktop, Temp };
+enum class KnownFolder { CommonAppData, AppData, LocalAppData, Personal, Desktop, Temp, Startup };
 // Without KOVEX_ROOT: /var/lib, XDG_DATA_HOME (~/.local/share) for both per-user data folders,
-// XDG documents (~/Documents, or home), XDG desktop (~/Desktop), TMPDIR or /tmp.
+// XDG documents (~/Documents, or home), XDG desktop (~/Desktop), TMPDIR or /tmp, and the programs
+// the desktop starts at log-in XDG_CONFIG_HOME/autostart (~/.config/autostart).
 // With KOVEX_ROOT=R: R/ProgramData, R/home/<login>/AppData/Roaming, R/home/<login>/AppData/Local,
-// R/home/<login>/Documents, R/home/<login>/Desktop, R/tmp.
+// R/home/<login>/Documents, R/home/<login>/Desktop, R/tmp, R/home/<login>/.config/autostart.
 std::filesystem::path knownFolder(KnownFolder folder);
 
 // A file named the Windows way, found on a case-sensitive disk: `path` ("\" taken as "/", relative

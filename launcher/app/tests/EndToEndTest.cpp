@@ -1,17 +1,21 @@
 // The launcher as a person uses it, on a real X display (the program runs inside xvfb-run): the
-// start-up runs in this process with the product's own dependencies, over the real daemons of the
-// launcher road's installation (kvsysinfod, vostreld, this account's kvlogond, kvmodule under the
-// menu's program names). From a timer inside the launcher's event loop the test signs on as ana,
-// changes company through the menu and back through the company list, runs Facturas from the
-// Ventas tree with Enter and closes the window, answering the question through the real box; then
-// it checks what the module program, the settings file and the log-on server kept. Pictures of the
-// splash, the window, the menus, the dialogs and the tree go to KV_SHOT_DIR.
+// start-up runs in this process with the product's own dependencies and web view, over the real
+// daemons of the launcher road's installation (kvsysinfod, vostreld, this account's kvlogond,
+// kvmodule under the menu's program names, the dashboard service, the ping service, the on-screen
+// keyboard). From a timer inside the launcher's event loop the test signs on as ana, changes
+// company through the menu and back through the company list, runs Facturas from the Ventas tree
+// with Enter, then searches the menus, keeps favourites, reads the start page and the indicators,
+// lets the usage ping go, opens the keyboard and the system information (EndToEndSteps.h), and
+// closes the window, answering the question through the real box; then it checks what the module
+// program, the settings file and the log-on server kept. Pictures of every step go to KV_SHOT_DIR.
 
 #include "launcher/app/QuendalMain.h"
+#include "launcher/app/tests/EndToEndSteps.h"
 #include "launcher/app/tests/ScreenDriver.h"
 #include "launcher/tests/road/RoadInstallation.h"
 #include "launcher/tests/road/ShellChildren.h"
 #include "launcher/ui/TKvFrmTransient.h"
+#include "launcher/ui/TWebBrowserBR.h"
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "launcher/ui/TfrmCompanySelect.h"
@@ -37,6 +41,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kv::launcher {
 namespace {
@@ -91,23 +97,6 @@ std::vector<std::string> GroupCaptions(const TfrmMenuKovex& window)
     return captions;
 }
 
-TMenuTreeView* TreeOf(const TfrmMenuKovex& window, std::int32_t module)
-{
-    for (auto* tree : window.PanelBody("dpProcesos")->findChildren<TMenuTreeView*>())
-        if (tree->ModuleNumber() == module) return tree;
-    return nullptr;
-}
-
-QTreeWidgetItem* ChildNamed(QTreeWidget& tree, QTreeWidgetItem* parent, const QString& text)
-{
-    const int count = parent ? parent->childCount() : tree.topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* item = parent ? parent->child(i) : tree.topLevelItem(i);
-        if (item->text(0) == text) return item;
-    }
-    return nullptr;
-}
-
 // One run of the launcher, driven from its own event loop.
 class LauncherWalk {
 public:
@@ -151,9 +140,18 @@ private:
             QApplication::exit(1);
             return;
         }
-        // A step that fails ends the walk; the window is closed all the same.
-        (void)(Maximise(*window) && CheckWindow(*window) && ChangeCompanyFromMenu(*window) &&
-               ChangeCompanyFromList(*window) && RunInvoices(*window));
+        // A step that fails ends the road to the module program; the steps after it do not build on
+        // each other, so each runs whatever the others did. The window is closed all the same.
+        if (Maximise(*window) && CheckWindow(*window) && ChangeCompanyFromMenu(*window) &&
+            ChangeCompanyFromList(*window) && RunInvoices(*window)) {
+            SearchAndOpen(*window);
+            KeepFavourites(*window, installation_);
+            ShowStartPage(*window);
+            ShowIndicators(*window);
+            PingUsage(*window, installation_);
+            OpenKeyboard(*window, installation_);
+            ShowHotFixes(*window);
+        }
         Close(*window);
     }
 
@@ -359,20 +357,39 @@ int RunLauncher(std::vector<std::string> arguments, StartUpDependencies dependen
     return quendalMain(static_cast<int>(argv.size() - 1), argv.data(), std::move(dependencies));
 }
 
-TEST(QuendalEndToEnd, SignsOnChangesCompanyRunsAnItemAndSignsOffOnAnX11Display)
+road::RoadExtras Extras()
+{
+    road::RoadExtras extras;
+    extras.dashboardService = KV_TABLEROD;
+    extras.dashboardData = KV_TABLEROD_DATA;
+    extras.dashboardPictures = KV_VIEWER_PICTURES;
+    extras.pingService = KV_PINGD;
+    extras.keyboard = KV_TECLADO;
+    extras.adminProcesses = KV_ADMPROCD;
+    extras.hotFixes = KV_ADMPROC_HOTFIXES;
+    return extras;
+}
+
+TEST(QuendalEndToEnd, WalksTheLauncherOverEveryServiceOnAnX11Display)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The web engine refuses its sandbox to root; the virtual display has no GPU.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     // The daemons run without a display, as services do: the log-on server then refuses a program
     // that finds no session at once instead of asking someone to type a password.
     const std::string display = std::getenv("DISPLAY");
     ::unsetenv("DISPLAY");
-    road::RoadInstallation installation;
+    road::RoadInstallation installation(Extras());
     ::setenv("DISPLAY", display.c_str(), 1);
     const std::vector<pid_t> daemons = road::RunningChildren();
 
     LauncherWalk walk(installation);
+    // As the program's main does: the engine's set-up before the application object is made.
+    PrepareWebBrowserBR();
     StartUpDependencies dependencies = SystemStartUpDependencies();
+    dependencies.browserViewFactory = MakeWebBrowserBR();
     dependencies.onStep = [&walk](std::string_view step) { walk.OnStep(step); };
     EXPECT_EQ(RunLauncher({"DEMO01/001", "A", "ana", Andes, "", "(demo)"}, std::move(dependencies)), 0);
 
@@ -394,9 +411,27 @@ TEST(QuendalEndToEnd, SignsOnChangesCompanyRunsAnItemAndSignsOffOnAnX11Display)
     EXPECT_EQ(refused.WaitExit(StepLimit), 1) << refused.Errors();
     EXPECT_EQ(road::ReadText(report), Expected("Refused.report", installation.Root()));
 
-    EXPECT_EQ(road::EndShellChildren(daemons, 10s), std::vector<pid_t>{})
-        << "module programs still running were killed";
+    // The web engine's helper processes live as long as this process: they are not the launcher's.
+    std::vector<pid_t> keep = daemons;
+    std::string children;
+    for (const pid_t pid : road::RunningChildren()) {
+        std::error_code error;
+        const fs::path program = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        children += " " + std::to_string(pid) + "=" + program.string();
+        if (program.filename() == "QtWebEngineProcess") keep.push_back(pid);
+    }
+    EXPECT_EQ(road::EndShellChildren(keep, 10s), std::vector<pid_t>{})
+        << "module programs still running were killed; the children were" << children;
 }
 
 } // namespace
 } // namespace kv::launcher
+
+// The engine's own code frees some objects through a base of another size, which the address
+// checker would stop on; that is inside the engine's library, not ours. No leak check either: the
+// engine's start leaves blocks in libraries unloaded by the time the check runs (unknown modules no
+// suppression can name); the offscreen tests check our own windows for leaks.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0:detect_leaks=0";
+}

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace kv::launcher {
@@ -33,7 +35,7 @@ protected:
     std::unique_ptr<TFrameBrowserContainer> Make()
     {
         auto panel = std::make_unique<TFrameBrowserContainer>(
-            BrowserContainerOptions{file, testing::FakeViews(views), "/opt/kovex/inicio.htm"});
+            BrowserContainerOptions{file, testing::FakeViews(views), "/opt/kovex/inicio.htm", {}});
         panel->resize(640, 400);
         panel->show();
         return panel;
@@ -184,6 +186,29 @@ TEST_F(BrowserContainer, NotifiedAddressesOpenOnlyForWebAndFileSchemes)
     EXPECT_EQ(panel->PageCount(), 2);
     EXPECT_EQ(panel->pcBrowsers->currentIndex(), 1);
     EXPECT_EQ(views.back()->opened, std::vector<QUrl>{QUrl::fromLocalFile("/srv/documentos/Factura 0041.pdf")});
+}
+
+// With a spare page the next page is the one prepared on a blank page, and another is prepared.
+TEST_F(BrowserContainer, ANewPageTakesThePagePreparedAhead)
+{
+    Settings("Initialized=1\r\nCount=1\r\nURL_0=http://a.example/\r\n");
+    auto panel = std::make_unique<TFrameBrowserContainer>(
+        BrowserContainerOptions{file, testing::FakeViews(views), "/opt/kovex/inicio.htm", std::chrono::milliseconds(0)});
+    panel->show();
+    QApplication::processEvents();
+    ASSERT_EQ(views.size(), 2u);
+    FakeBrowserView* spare = views[1];
+    EXPECT_EQ(spare->opened, std::vector<QUrl>{QUrl("about:blank")});
+    EXPECT_EQ(panel->PageCount(), 1);
+
+    ASSERT_TRUE(panel->AddNotifiedPage("https://b.example/informe"));
+    EXPECT_EQ(views.size(), 2u) << "a view was made while one was ready";
+    EXPECT_EQ(&panel->Page(1)->wbBrowser(), static_cast<IBrowserView*>(spare));
+    EXPECT_TRUE(spare->isVisible());
+    EXPECT_EQ(spare->opened.back(), QUrl("https://b.example/informe"));
+    EXPECT_EQ(Urls(*panel), (std::vector<std::string>{"http://a.example/", "https://b.example/informe"}));
+    QApplication::processEvents();
+    EXPECT_EQ(views.size(), 3u) << "no page prepared for the one after";
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,47 @@ TEST(InfoSistemaDialog, AServerErrorGoesToTheHandlerAndIsAskedAgain)
     EXPECT_EQ(log->processes.size(), 2u) << "the next visit asks again";
     EXPECT_EQ(dialog.MemoHotFix->toPlainText(), "KB0001");
     EXPECT_TRUE(dialog.HotFixesLoaded());
+}
+
+// "Cerrar" clicked while the dialog reads its facts ends the dialog: it never waits hidden.
+TEST(InfoSistemaDialog, ACloseWhileTheFactsAreReadEndsTheDialog)
+{
+    InfoAdapter adapter;
+    auto sources = TableSources(std::make_shared<ExecuteLog>(), nullptr);
+    TfrmInfoSistema* shown = nullptr;
+    const auto folders = sources.folders;
+    sources.folders = [&](const std::string& id) {
+        if (shown) QTest::mouseClick(shown->findChild<QPushButton*>("btnCerrar"), Qt::LeftButton);
+        return folders(id);
+    };
+    TfrmInfoSistema dialog(nullptr, std::move(sources));
+    shown = &dialog;
+    dialog.SetAdapter(&adapter);
+    bool stuck = false;
+    QTimer::singleShot(5000, &dialog, [&] {
+        stuck = true;
+        dialog.done(QDialog::Rejected);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_FALSE(stuck) << "the dialog stayed open, hidden";
+}
+
+// A folder too long for the dialog keeps its whole text, shown in its tip.
+TEST(InfoSistemaDialog, ALongFolderKeepsItsWholeText)
+{
+    InfoAdapter adapter;
+    auto sources = TableSources(std::make_shared<ExecuteLog>(), nullptr);
+    const std::string longFolder = "/srv/kovex/instalaciones/" + std::string(120, 'x') + "/Sistema/";
+    sources.folders = [&](const std::string&) { return std::pair<std::string, std::string>{longFolder, "/etc/kovex/"}; };
+    TfrmInfoSistema dialog(nullptr, std::move(sources));
+    dialog.SetAdapter(&adapter);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(20);
+    EXPECT_EQ(dialog.size(), QSize(452, 397));
+    EXPECT_EQ(dialog.laCarpetaInst->text().toStdString(), longFolder);
+    EXPECT_EQ(dialog.laCarpetaInst->toolTip().toStdString(), longFolder);
+    EXPECT_LE(dialog.laCarpetaInst->geometry().right(), dialog.width());
 }
 
 } // namespace

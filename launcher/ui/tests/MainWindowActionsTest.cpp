@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, EveryShortcutBelongsToOneActionOnly)
     }
     const std::pair<const char*, const char*> fixed[] = {
         {"actNuevaVentana", "Ctrl+N"}, {"actSalir", "Alt+F4"},          {"actBuscar", "F3"},
-        {"actMenu", "F6"},             {"actMarvik", "F8"},             {"actLargerFonts", "Ctrl+F12"},
+        {"actMenu", "F6"},             {"actMarvik", "F8"},             {"actBrumoLive", "F7"},             {"actLargerFonts", "Ctrl+F12"},
         {"actSmallerFonts", "Ctrl+F11"}};
     for (const auto& [action, key] : fixed) EXPECT_EQ(owners[key].toStdString(), action) << key;
 }

@@ -67,6 +67,19 @@ TEST_F(CompanyTest, TheCompanyMenuChangesCompanyAndRebuildsTheModules)
     EXPECT_FALSE(window->CompanyMenu()->actions()[1]->isEnabled()) << "the menu follows the new company";
 }
 
+// The text size the user chose stays on the menu trees made for another company.
+TEST_F(CompanyTest, TreesOfAnotherCompanyKeepTheChosenTextSize)
+{
+    window->LargerFonts();
+    const int size = window->FontSize();
+    adapter->companyName = "Agro Norte";
+    window->CompanyMenu()->actions()[1]->trigger();
+    QCoreApplication::processEvents();
+    const auto trees = window->PanelBody("dpProcesos")->findChildren<TMenuTreeView*>();
+    ASSERT_FALSE(trees.empty());
+    for (const TMenuTreeView* tree : trees) EXPECT_EQ(tree->font().pointSize(), size) << tree->ModuleNumber();
+}
+
 TEST_F(CompanyTest, TheCompanyListMarksTheCurrentCompanyAndChangesToThePickedOne)
 {
     QStringList listed;

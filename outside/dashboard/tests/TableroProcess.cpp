@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -41,24 +42,43 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, ignored);
 }
 
-const SiblingKeys& TestKeys()
+namespace {
+
+// An RSA key pair written into the folder as <stem>-public.pem and <stem>-private.pem (owner-only).
+SiblingKeys MakeKeyPair(const fs::path& folder, const std::string& stem)
+{
+    SiblingKeys k{folder / (stem + "-public.pem"), folder / (stem + "-private.pem")};
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (!key) throw std::runtime_error("EVP_RSA_gen failed");
+    FILE* pub = std::fopen(k.publicKey.c_str(), "w");
+    const int fd = ::open(k.privateKey.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FILE* priv = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    const bool ok = pub && priv && PEM_write_PUBKEY(pub, key) == 1 &&
+                    PEM_write_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    if (pub) std::fclose(pub);
+    if (priv) std::fclose(priv);
+    EVP_PKEY_free(key);
+    if (!ok) throw std::runtime_error("cannot write the test keys");
+    return k;
+}
+
+TempFolder& KeyFolder()
 {
     static TempFolder folder;
-    static const SiblingKeys keys = [] {
-        SiblingKeys k{folder.path() / "sibling-public.pem", folder.path() / "sibling-private.pem"};
-        EVP_PKEY* key = EVP_RSA_gen(2048);
-        if (!key) throw std::runtime_error("EVP_RSA_gen failed");
-        FILE* pub = std::fopen(k.publicKey.c_str(), "w");
-        const int fd = ::open(k.privateKey.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        FILE* priv = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-        const bool ok = pub && priv && PEM_write_PUBKEY(pub, key) == 1 &&
-                        PEM_write_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-        if (pub) std::fclose(pub);
-        if (priv) std::fclose(priv);
-        EVP_PKEY_free(key);
-        if (!ok) throw std::runtime_error("cannot write the test keys");
-        return k;
-    }();
+    return folder;
+}
+
+} // namespace
+
+const SiblingKeys& TestKeys()
+{
+    static const SiblingKeys keys = MakeKeyPair(KeyFolder().path(), "sibling");
+    return keys;
+}
+
+const SiblingKeys& PasswordTestKeys()
+{
+    static const SiblingKeys keys = MakeKeyPair(KeyFolder().path(), "dictionary");
     return keys;
 }
 
@@ -126,6 +146,43 @@ int connectLoopback(int port)
 }
 
 } // namespace
+
+Ended RunTablerod(const std::vector<std::string>& arguments)
+{
+    TempFolder folder;
+    const fs::path errors = folder.path() / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{KV_TABLEROD};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, KV_TABLEROD, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start kvtablerod");
+
+    Ended ended;
+    int status = 0;
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!killed && WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    std::ifstream in(errors);
+    ended.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ended;
+}
 
 int ClosedPort()
 {

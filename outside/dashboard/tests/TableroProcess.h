@@ -33,6 +33,9 @@ struct SiblingKeys {
     std::filesystem::path publicKey, privateKey;
 };
 const SiblingKeys& TestKeys();
+// A second pair of the same kind: the installation's password key, under which the log-on server
+// enciphers the password it keeps.
+const SiblingKeys& PasswordTestKeys();
 
 // A <usuario> element for the data file (few PBKDF2 iterations: tests only).
 std::string UserElement(std::string_view name, std::string_view password);
@@ -59,6 +62,14 @@ private:
     TempFolder folder_;
     std::unique_ptr<os::testing::ListeningProcess> process_;
 };
+
+// kvtablerod run with these arguments until it ends (at most 10 s; then it is killed and the status
+// is -1). Answers its exit status and what it wrote on standard error.
+struct Ended {
+    int status = -1;
+    std::string errors;
+};
+Ended RunTablerod(const std::vector<std::string>& arguments);
 
 // A port on loopback where nothing listens (bound, then closed).
 int ClosedPort();

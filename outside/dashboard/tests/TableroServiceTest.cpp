@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace kv::tablero::testing {
 namespace {
@@ -125,7 +129,8 @@ TEST_F(TableroServiceTest, HttpLayerRefusals)
               std::string::npos);
 }
 
-// The demo installation's data file: readable, and its demo user's password is "demo".
+// The demo installation's data file: readable, and its demo users' password is "demo", both as
+// the tools name them and as the launcher does (domain\user).
 TEST(TableroDemoData, LoadsAndKnowsTheDemoUser)
 {
     const TableroData data = LoadTableroData(KV_DEMO_TABLEROS);
@@ -133,8 +138,99 @@ TEST(TableroDemoData, LoadsAndKnowsTheDemoUser)
     ASSERT_FALSE(data.usuarios.empty());
     EXPECT_TRUE(CheckPassword(data.usuarios.front(), "demo"));
     EXPECT_FALSE(CheckPassword(data.usuarios.front(), "Demo"));
+    for (const char* name : {"ana", "CENTRAL\\ana", "CENTRAL\\ADMIN", "CENTRAL\\luis"}) {
+        const auto user = std::find_if(data.usuarios.begin(), data.usuarios.end(),
+                                       [&](const Usuario& u) { return u.nombre == name; });
+        ASSERT_NE(user, data.usuarios.end()) << name;
+        EXPECT_TRUE(CheckPassword(*user, "demo")) << name;
+    }
     ASSERT_GE(data.tableros.size(), 2u);
     EXPECT_FALSE(data.tableros.front().paneles.empty());
+}
+
+// The launcher's viewer sends the password the log-on server keeps (enciphered under the
+// installation's password key), inside the sibling layer. With --password-key the service deciphers
+// both layers; without it the password under the sibling layer must be the plain one. Whatever does
+// not decipher is a refused sign-on, and the service goes on serving.
+TEST(TableroPasswordKey, SignsOnWithThePasswordTheLogOnServerKeeps)
+{
+    TableroProcess withKey{SampleData(), {"--password-key", PasswordTestKeys().privateKey.string()}};
+    TableroProcess withoutKey{SampleData()};
+    const auto sibling = [](std::string_view inner) { return EncryptText(inner, TestKeys().publicKey); };
+    const std::string kept = EncryptText("secreto", PasswordTestKeys().publicKey);
+    struct Case {
+        const char* what;
+        TableroProcess& service;
+        std::string password;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"kept password, with the key", withKey, sibling(kept), true},
+        {"kept password, without the key", withoutKey, sibling(kept), false},
+        {"plain password, without the key", withoutKey, sibling("secreto"), true},
+        {"plain password, with the key", withKey, sibling("secreto"), false},
+        {"garbage inner layer", withKey, sibling("AAAA.////.ZZZZ"), false},
+        {"inner layer under the sibling key", withKey, sibling(EncryptText("secreto", TestKeys().publicKey)), false},
+        {"another password kept", withKey, sibling(EncryptText("mala", PasswordTestKeys().publicKey)), false},
+        {"no sibling layer", withKey, kept, false},
+    };
+    int client = 0;
+    for (const Case& c : cases) {
+        const std::string id = "client-" + std::to_string(++client);
+        const std::string logon = RawPost(c.service.port(), "/Apertura", action("Login", "LoginApertura"),
+                                          envelope("LoginApertura",
+                                                   "<Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" + c.password +
+                                                       "</Password>",
+                                                   id));
+        const std::string list = RawPost(c.service.port(), "/Apertura", action("AperturaTablero", "ObtenerListaIndicador"),
+                                         envelope("ObtenerListaIndicador", kPanel, id));
+        if (c.accepted) {
+            EXPECT_NE(logon.find("HTTP/1.1 200"), std::string::npos) << c.what << ": " << logon;
+            EXPECT_NE(list.find("<Codigo xsi:type=\"xsd:string\">V1</Codigo>"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(faultString(logon), "Usuario o contraseña no válidos") << c.what;
+            EXPECT_EQ(faultString(list), "Debe iniciar la sesión con LoginApertura") << c.what;
+        }
+    }
+    // The direct service checks the same two layers on every call.
+    const std::string direct = RawPost(
+        withKey.port(), "/Apertura", action("AperturaTableroDirecto", "ObtenerListaTableroDirecto"),
+        envelope("ObtenerListaTableroDirecto", "<InfoLogueo><Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" +
+                                                   sibling(kept) + "</Password></InfoLogueo>"));
+    EXPECT_NE(direct.find("<Nombre xsi:type=\"xsd:string\">Ventas</Nombre>"), std::string::npos) << direct;
+}
+
+// The password key is a private key: the service does not start when it is missing or open to its
+// group or to others, as for the sibling key.
+TEST(TableroPasswordKey, RefusesToStartWithoutAnOwnerOnlyKey)
+{
+    TempFolder folder;
+    const std::filesystem::path data = folder.path() / "tableros.xml";
+    std::ofstream(data, std::ios::binary) << SampleData();
+    struct Case {
+        const char* what;
+        std::filesystem::perms mode;
+        bool present;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"readable by the group", std::filesystem::perms(0640), true, "debe ser legible solo por su dueño"},
+        {"readable by others", std::filesystem::perms(0604), true, "debe ser legible solo por su dueño"},
+        {"missing", std::filesystem::perms(0600), false, "falta la clave privada"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path key = folder.path() / "password-key.pem";
+        std::filesystem::remove(key);
+        if (c.present) {
+            std::filesystem::copy_file(PasswordTestKeys().privateKey, key);
+            std::filesystem::permissions(key, c.mode);
+        }
+        const Ended ended = RunTablerod({"--port", "0", "--data", data.string(), "--key", TestKeys().privateKey.string(),
+                                         "--password-key", key.string()});
+        EXPECT_EQ(ended.status, 1) << c.what;
+        EXPECT_NE(ended.errors.find(c.error), std::string::npos) << c.what << ": " << ended.errors;
+        EXPECT_NE(ended.errors.find(key.string()), std::string::npos) << c.what << ": " << ended.errors;
+    }
 }
 
 } // namespace

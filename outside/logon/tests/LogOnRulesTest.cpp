@@ -176,3 +176,65 @@ TEST(LogOnSettings, BadSettingsAreNamed)
 
 } // namespace
 } // namespace kv::logond
+
+namespace kv::logond {
+namespace {
+
+// The application server of the components: a value with a "/" is a socket path taken from the
+// ini's folder, any other a host; the components by name ignoring case, their classes by class id.
+TEST(LogOnSettings, TheComponentsApplicationServer)
+{
+    kv::testing::TempFolder folder;
+    const auto ini = folder.path() / "kvlogond.ini";
+    std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\n";
+    const char* argv[] = {"kvlogond", "--config", ini.c_str()};
+    LogOnSettings settings = LoadLogOnSettings(ParseCommandLine(3, argv));
+    EXPECT_EQ(settings.appServer, "");
+    EXPECT_EQ(settings.appServerPort, 211);
+    EXPECT_EQ(settings.appServerTimeOut, 5000);
+    EXPECT_TRUE(settings.components.empty());
+
+    std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\nAppServer=run/admproc.sock\r\nAppServerPort=2110\r\n"
+                          "AppServerTimeOut=800\r\n[Components]\r\n; the administration processes\r\n"
+                          "adm_proc = {bde484fb-4354-4ffd-98fa-4a3387ea4a38} , KvAdmProc.Procesos\r\n";
+    settings = LoadLogOnSettings(ParseCommandLine(3, argv));
+    EXPECT_EQ(settings.appServer, (folder.path() / "run/admproc.sock").string());
+    EXPECT_EQ(settings.appServerPort, 2110);
+    EXPECT_EQ(settings.appServerTimeOut, 800);
+    EXPECT_EQ(settings.components.ServerGuidOf("ADM_PROC"), "{BDE484FB-4354-4FFD-98FA-4A3387EA4A38}");
+    EXPECT_EQ(settings.components.ServerNameOf("{BDE484FB-4354-4FFD-98FA-4A3387EA4A38}"), "KvAdmProc.Procesos");
+    EXPECT_EQ(settings.components.ServerGuidOf("VENTAS"), "");
+    EXPECT_EQ(settings.components.ServerNameOf("{00000000-0000-0000-0000-000000000001}"), "");
+    EXPECT_EQ(settings.components.ServerNameOf("no es un guid"), "");
+
+    std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\nAppServer=srvapp01\r\n";
+    EXPECT_EQ(LoadLogOnSettings(ParseCommandLine(3, argv)).appServer, "srvapp01");
+}
+
+TEST(LogOnSettings, BadApplicationServerSettingsAreNamed)
+{
+    kv::testing::TempFolder folder;
+    const auto ini = folder.path() / "kvlogond.ini";
+    const char* argv[] = {"kvlogond", "--config", ini.c_str()};
+    struct Case { const char* lines; const char* message; };
+    for (const Case c : {
+             Case{"AppServerPort=0\r\n", "[LogOn] AppServerPort fuera de 1..65535: 0"},
+             Case{"AppServerTimeOut=600001\r\n", "[LogOn] AppServerTimeOut fuera de 1..600000: 600001"},
+             Case{"[Components]\r\nADM_PROC={BDE484FB-4354-4FFD-98FA-4A3387EA4A38}\r\n",
+                  "[Components] ADM_PROC: se espera NOMBRE={CLSID},ProgId"},
+             Case{"[Components]\r\nADM_PROC=BDE484FB,KvAdmProc.Procesos\r\n",
+                  "[Components] ADM_PROC: se espera NOMBRE={CLSID},ProgId"},
+             Case{"[Components]\r\nADM_PROC={BDE484FB-4354-4FFD-98FA-4A3387EA4A38},\r\n",
+                  "[Components] ADM_PROC: se espera NOMBRE={CLSID},ProgId"}}) {
+        std::ofstream(ini) << "[LogOn]\r\nSessionSocket=/s\r\n" << c.lines;
+        try {
+            LoadLogOnSettings(ParseCommandLine(3, argv));
+            ADD_FAILURE() << "accepted: " << c.lines;
+        } catch (const ELogOnSettings& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv::logond

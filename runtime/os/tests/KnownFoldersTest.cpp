@@ -21,7 +21,8 @@ TEST(KnownFolders, UnderKovexRootEveryFolderHasItsPlaceAndNothingIsCreated)
                                            {KnownFolder::LocalAppData, user / "AppData" / "Local"},
                                            {KnownFolder::Personal, user / "Documents"},
                                            {KnownFolder::Desktop, user / "Desktop"},
-                                           {KnownFolder::Temp, temp.path() / "tmp"}})
+                                           {KnownFolder::Temp, temp.path() / "tmp"},
+                                           {KnownFolder::Startup, user / ".config" / "autostart"}})
         EXPECT_EQ(kv::os::knownFolder(c.folder), c.path) << c.path;
     EXPECT_TRUE(fs::is_empty(temp.path()));
 }
@@ -44,6 +45,7 @@ TEST(KnownFolders, WithoutKovexRootTheXdgFoldersAreUsed)
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Personal), home);
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Desktop), home / "Desktop");
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Temp), fs::path("/var/tmp"));
+        EXPECT_EQ(kv::os::knownFolder(KnownFolder::Startup), home / ".config" / "autostart");
         fs::create_directory(home / "Documents");
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Personal), home / "Documents");
     }
@@ -54,6 +56,8 @@ TEST(KnownFolders, WithoutKovexRootTheXdgFoldersAreUsed)
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::AppData), fs::path("/srv/datos"));
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Personal), home / "Documentos");
         EXPECT_EQ(kv::os::knownFolder(KnownFolder::Desktop), home / "Escritorio");
+        ScopedEnv settings("XDG_CONFIG_HOME", "/srv/ajustes");
+        EXPECT_EQ(kv::os::knownFolder(KnownFolder::Startup), fs::path("/srv/ajustes/autostart"));
     }
     {
         // A relative XDG value does not count.

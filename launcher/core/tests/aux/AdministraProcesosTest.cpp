@@ -19,6 +19,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The peer stops answering: signalled, then asked until it no longer answers (the answers it still
+// gives before the signal is handled change nothing).
+void HangNow(pid_t peer)
+{
+    ::kill(peer, SIGUSR1);
+    for (int i = 0; i < 100 && AskLine(AuxControlSocket(peer), "caption", 100ms).state == AskState::Answered; ++i) {
+    }
+}
+
 class AdministraProcesos : public ::testing::Test {
 protected:
     void SetUp() override { TestRuntimeFolder(); }
@@ -76,7 +85,7 @@ TEST_F(AdministraProcesos, TwoKeysGiveTwoEntriesAndTwoProcesses)
 TEST_F(AdministraProcesos, AnEndedOrHungProgramIsStartedAgainAndTheOldHandleClosed)
 {
     struct Case { const char* what; const char* parameters; bool kill; };
-    for (const auto& c : {Case {"ended", "hang 5", true}, Case {"hung", "hang 1", false}}) {
+    for (const auto& c : {Case {"ended", "hang 5", true}, Case {"hung", "hang 1000", false}}) {
         managerOfPeer();
         manager->RunOrActivate(FileName(KV_AUX_PEER), c.parameters, 0, 0, false, c.what, false);
         const std::size_t at = manager->Procesos().size() - 1;
@@ -85,6 +94,8 @@ TEST_F(AdministraProcesos, AnEndedOrHungProgramIsStartedAgainAndTheOldHandleClos
         if (c.kill) {
             ::kill(old, SIGKILL);
             WaitGone(old);
+        } else {
+            HangNow(old);
         }
         EXPECT_FALSE(TAdministraProcesos::IsWindowAlive(old)) << c.what;
         manager->RunOrActivate(FileName(KV_AUX_PEER), c.parameters, 0, 0, false, c.what, false);
@@ -174,8 +185,9 @@ TEST_F(AdministraProcesos, TheEndClosesTheMarkedProgramsHungOnesBySignalAndLeave
     manager->RunOrActivate("kvteclado", "", 0, 0, false, "cerrar", true);
     manager->RunOrActivate("kvteclado", "", 0, 0, false, "dejar", false);
     manager->StartFolder = Folder(KV_AUX_PEER);
-    manager->RunOrActivate(FileName(KV_AUX_PEER), "hang 1", 0, 0, false, "colgado", true);
+    manager->RunOrActivate(FileName(KV_AUX_PEER), "hang 1000", 0, 0, false, "colgado", true);
     const pid_t closed = pidOf(0), left = pidOf(1), hung = pidOf(2);
+    HangNow(hung);
     manager.reset();
     EXPECT_TRUE(WaitGone(closed));
     EXPECT_TRUE(WaitGone(hung));

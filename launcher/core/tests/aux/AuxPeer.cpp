@@ -1,6 +1,7 @@
 // A second program for the tests of the auxiliary processes and the bus:
 //   aux_peer send <socket> <name> <first> <second>  sends one message on the bus, exit 0 when written
-//   aux_peer hang <n>    answers the first n "caption" requests on its control socket, then hangs
+//   aux_peer hang <n>    answers the first n "caption" requests on its control socket, then hangs;
+//                        SIGUSR1 makes it hang at once (a test's handshake, free of timing)
 //   aux_peer quiet       runs without ever opening a control socket (a window that never shows)
 //   aux_peer exit        ends at once
 //   aux_peer args <file> writes each further argument on a line of <file>, then ends
@@ -8,10 +9,12 @@
 #include "launcher/core/AuxSockets.h"
 #include "launcher/core/MessageBus.h"
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,8 +30,15 @@ std::string readLine(int fd)
     return line;
 }
 
+volatile std::sig_atomic_t hangNow = 0;
+
+void onHangSignal(int) { hangNow = 1; }
+
 int hang(int answers)
 {
+    struct sigaction action {};
+    action.sa_handler = onHangSignal;   // no SA_RESTART: a waiting accept returns at once
+    ::sigaction(SIGUSR1, &action, nullptr);
     const std::string path = kv::launcher::AuxControlSocket(::getpid()).string();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address {};
@@ -38,10 +48,12 @@ int hang(int answers)
         std::perror("aux_peer hang");
         return 2;
     }
-    while (answers > 0) {
+    while (answers > 0 && !hangNow) {
         const int connection = ::accept(fd, nullptr, nullptr);
         if (connection < 0)
             continue;
+        if (hangNow)
+            break;   // this request stays unanswered, like the ones still waiting
         if (readLine(connection) == "caption") {
             ::send(connection, "peer\n", 5, MSG_NOSIGNAL);
             --answers;

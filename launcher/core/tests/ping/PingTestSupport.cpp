@@ -3,7 +3,6 @@
 #include "launcher/core/UsagePing.h"
 #include "runtime/registry/Registry.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,24 +12,6 @@
 #include <stdexcept>
 
 namespace kv::launcher::testing {
-namespace {
-
-// The Qt application the ping's network objects need, made once on the main thread.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "launcher_ping_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
-} // namespace
 
 PingRoot::PingRoot()
 {

@@ -1,6 +1,6 @@
 #pragma once
-// What the ping tests share: a Qt application for the network objects, a fixed clock, and a
-// machine registry and client folder in a temporary KOVEX_ROOT.
+// What the ping tests share: a fixed clock, and a machine registry and client folder in a temporary
+// KOVEX_ROOT (the Qt application comes from runtime_qtcore_testing).
 
 #include "runtime/core/Seams.h"
 

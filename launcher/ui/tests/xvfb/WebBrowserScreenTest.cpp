@@ -28,7 +28,7 @@ namespace {
 TEST(WebBrowserScreen, StartPageLoadsInTheRealView)
 {
     testfs::TempFolder folder;
-    TFrameBrowserContainer panel({folder / "menu_ana.ini", MakeWebBrowserBR(), KV_START_PAGE});
+    TFrameBrowserContainer panel({folder / "menu_ana.ini", MakeWebBrowserBR(), KV_START_PAGE, {}});
     panel.resize(640, 420);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
