@@ -69,7 +69,7 @@ const std::vector<std::string>& viewerGroupFieldList()
 }
 
 std::string RenderTemplate(std::string_view templateText, Recordset& rs, std::string_view defaultGroupField,
-                           const std::vector<std::string>& groupFieldList)
+                           const std::vector<std::string>& groupFieldList, const FormatSettings& page)
 {
     std::string text(templateText);
     const std::string groupField = takeGroupField(text, rs.Fields(), defaultGroupField);
@@ -84,7 +84,7 @@ std::string RenderTemplate(std::string_view templateText, Recordset& rs, std::st
     const TagPattern footer = TagPattern::compileGroup(blocks->footer, rs.Fields(), groupFieldList);
     const TagPattern item = TagPattern::compileItem(blocks->item, rs.Fields());
 
-    std::string page(blocks->head);
+    std::string out(blocks->head);
     bool itemsWritten = false;
     rows->MoveFirst();
     const int groupIndex = rows->Eof() ? -1 : rows->Fields().Item(groupField).Index();
@@ -92,18 +92,18 @@ std::string RenderTemplate(std::string_view templateText, Recordset& rs, std::st
         // The first row always opens a group, even when its group value is empty.
         const std::string group = VarToStr(rows->Value(groupIndex));
         std::string groupFooter;
-        header.appendTo(page, *rows);
-        footer.appendTo(groupFooter, *rows);
+        header.appendTo(out, *rows, page);
+        footer.appendTo(groupFooter, *rows, page);
         do {
-            item.appendTo(page, *rows);
+            item.appendTo(out, *rows, page);
             itemsWritten = true;
             rows->MoveNext();
         } while (!rows->Eof() && VarToStr(rows->Value(groupIndex)) == group);
-        page += groupFooter;
+        out += groupFooter;
     }
-    page += blocks->tail;
-    AppendFieldList(itemsWritten && item.metUnknownField(), page, rs);
-    return page;
+    out += blocks->tail;
+    AppendFieldList(itemsWritten && item.metUnknownField(), out, rs);
+    return out;
 }
 
 ReplacedItem ReplaceItemTags(std::string_view itemText, const Recordset& rs)

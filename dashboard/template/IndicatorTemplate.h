@@ -11,6 +11,7 @@
 // Markers are found ignoring case, each after the one before it.
 
 #include "runtime/data/Recordset.h"
+#include "runtime/delphi/Delphi.h"
 
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ const std::vector<std::string>& viewerGroupFieldList();
 // `defaultGroupField`; another field than the default sorts the rows by it first (stable). In the
 // group header and footer only the placeholders named in `groupFieldList` are replaced. Raises
 // what reading a row raises (a date field that holds no date, a field the recordset lacks).
+// Numbers and dates are written with `page`'s separators (CountryPageSettings).
 std::string RenderTemplate(std::string_view templateText, Recordset& rs, std::string_view defaultGroupField,
-                           const std::vector<std::string>& groupFieldList);
+                           const std::vector<std::string>& groupFieldList, const FormatSettings& page = formatSettings());
 
 struct ReplacedItem {
     std::string text;

@@ -42,7 +42,7 @@ bool formatNumbersAreSmall(std::string_view format)
     return true;
 }
 
-std::string formatNumber(std::string_view value, std::string_view format)
+std::string formatNumber(std::string_view value, std::string_view format, const FormatSettings& page)
 {
     double number = 0;
     try {
@@ -51,7 +51,7 @@ std::string formatNumber(std::string_view value, std::string_view format)
         number = 0;   // an unreadable number counts as zero
     }
     if (!formatNumbersAreSmall(format)) return std::string(kBadValueText);
-    return Format(format, {number});
+    return Format(format, {number}, page);
 }
 
 // Trimmed, then the first character upper case and the rest lower case.
@@ -89,18 +89,29 @@ const FormatSettings& serviceValueSettings()
     return settings;
 }
 
-std::string FormatResult(std::string_view worked, std::string_view value, std::string_view type,
-                         std::string_view format)
+FormatSettings CountryPageSettings(std::string_view countryCode)
 {
-    if (worked == "N") return std::string(kFailedValueText);
-    return FormatIndicatorValue(value, type, format);
+    FormatSettings page = formatSettings();
+    if (text::asciiEqualsIgnoreCase(countryCode, "AR") || text::asciiEqualsIgnoreCase(countryCode, "CL")) {
+        page.thousandSeparator = '.';
+        page.decimalSeparator = ',';
+    }
+    return page;
 }
 
-std::string FormatIndicatorValue(std::string_view value, std::string_view type, std::string_view format)
+std::string FormatResult(std::string_view worked, std::string_view value, std::string_view type,
+                         std::string_view format, const FormatSettings& page)
+{
+    if (worked == "N") return std::string(kFailedValueText);
+    return FormatIndicatorValue(value, type, format, page);
+}
+
+std::string FormatIndicatorValue(std::string_view value, std::string_view type, std::string_view format,
+                                 const FormatSettings& page)
 {
     try {
-        if (type == "FECHA") return FormatDateTime(format, StrToDateTime(value, serviceValueSettings()));
-        if (type == "NUMERO") return formatNumber(value, format);
+        if (type == "FECHA") return FormatDateTime(format, StrToDateTime(value, serviceValueSettings()), page);
+        if (type == "NUMERO") return formatNumber(value, format, page);
         if (type == "CADENA") return formatText(value, format);
         return std::string(value);
     } catch (const std::exception&) {

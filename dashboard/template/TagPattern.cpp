@@ -180,26 +180,26 @@ TagPattern TagPattern::compileGroup(std::string_view block, const Fields& fields
     return pattern;
 }
 
-std::string TagPattern::resultText(const Recordset& rs, bool previous) const
+std::string TagPattern::resultText(const Recordset& rs, bool previous, const FormatSettings& page) const
 {
     const auto text = [&](int index, std::string_view name) { return VarToStr(valueOf(rs, index, name)); };
     const std::string worked = previous ? text(result_.previousWorked, "ResultadoAntFunciono")
                                         : text(result_.worked, "ResultadoFunciono");
     const std::string value = previous ? text(result_.previousValue, "ResultadoAntValor") : text(result_.value, "ResultadoValor");
-    return FormatResult(worked, value, text(result_.type, "ResultadoTipo"), text(result_.format, "ResultadoFormato"));
+    return FormatResult(worked, value, text(result_.type, "ResultadoTipo"), text(result_.format, "ResultadoFormato"), page);
 }
 
-void TagPattern::appendTo(std::string& out, const Recordset& rs) const
+void TagPattern::appendTo(std::string& out, const Recordset& rs, const FormatSettings& page) const
 {
     for (const Piece& piece : pieces_) {
         switch (piece.kind) {
         case Kind::Literal:
         case Kind::Unknown: out += piece.text; break;
-        case Kind::Value: appendEscapedHtml(out, resultText(rs, false)); break;
-        case Kind::PreviousValue: appendEscapedHtml(out, resultText(rs, true)); break;
+        case Kind::Value: appendEscapedHtml(out, resultText(rs, false, page)); break;
+        case Kind::PreviousValue: appendEscapedHtml(out, resultText(rs, true, page)); break;
         case Kind::Field: appendEscapedHtml(out, VarToStr(valueOf(rs, piece.field, piece.name))); break;
         case Kind::Date:
-            appendEscapedHtml(out, FormatDateTime(piece.text, valueOf(rs, piece.field, piece.name).toDate()));
+            appendEscapedHtml(out, FormatDateTime(piece.text, valueOf(rs, piece.field, piece.name).toDate(), page));
             break;
         }
     }

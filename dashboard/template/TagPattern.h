@@ -4,6 +4,7 @@
 // pieces, and an inserted value is never read again as template text.
 
 #include "runtime/data/Recordset.h"
+#include "runtime/delphi/Delphi.h"
 
 #include <string>
 #include <string_view>
@@ -21,9 +22,10 @@ public:
     // (ignoring case) are replaced, by that field's value; any other stays as written.
     static TagPattern compileGroup(std::string_view block, const Fields& fields, const std::vector<std::string>& names);
 
-    // Appends the block for the current row of `rs`, every inserted value HTML-escaped. Raises what
-    // reading the row raises (a field the recordset lacks, a date that is no date).
-    void appendTo(std::string& out, const Recordset& rs) const;
+    // Appends the block for the current row of `rs`, every inserted value HTML-escaped; numbers and
+    // dates are written with `page`'s separators. Raises what reading the row raises (a field the
+    // recordset lacks, a date that is no date).
+    void appendTo(std::string& out, const Recordset& rs, const FormatSettings& page = formatSettings()) const;
     // True when an item placeholder names neither a special name nor a field.
     bool metUnknownField() const { return unknownField_; }
 
@@ -41,7 +43,7 @@ private:
 
     void addLiteral(std::string_view text);
     Piece itemPiece(std::string_view tagText, const Fields& fields);
-    std::string resultText(const Recordset& rs, bool previous) const;
+    std::string resultText(const Recordset& rs, bool previous, const FormatSettings& page) const;
 
     std::vector<Piece> pieces_;
     ResultFields result_;

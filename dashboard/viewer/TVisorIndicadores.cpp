@@ -1,6 +1,7 @@
 #include "dashboard/viewer/TVisorIndicadores.h"
 
 #include "dashboard/template/IndicatorTemplate.h"
+#include "dashboard/template/IndicatorValueFormat.h"
 #include "dashboard/viewer/VisorPages.h"
 
 #include "platform/crypto/EncryptText.h"
@@ -241,7 +242,8 @@ void TVisorIndicadores::Render(Recordset& values)
             }
         }
 
-        const std::string page = RenderTemplate(templateText(), values, kDefaultGroupField, viewerGroupFieldList());
+        const std::string page = RenderTemplate(templateText(), values, kDefaultGroupField, viewerGroupFieldList(),
+                                                CountryPageSettings(country_));
         loadPage(page, templatePath_ == kBuiltInTemplateName ? programFolder_
                                                               : std::filesystem::path(templatePath_).parent_path());
     } catch (const std::exception& e) {

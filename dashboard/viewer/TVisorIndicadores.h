@@ -55,6 +55,9 @@ public:
     // Shows new values when a fetch has ended, or starts a new fetch when the values on screen are
     // older than the refresh interval (or `forced`).
     void Refresh(bool forced);
+    // The installation's country ("AR", "CL", ...): the page writes its figures with that
+    // country's separators from the next rendering on (CountryPageSettings).
+    void SetCountry(std::string countryCode) { country_ = std::move(countryCode); }
     // Acts on a special link; false for a link the browser should follow itself.
     bool HotSpotClick(const std::string& link);
     void RunConfigurationTool();
@@ -93,6 +96,7 @@ private:
     std::string password_;   // the encrypted form, for the service and the configuration tool
     std::filesystem::path programFolder_;
     std::string company_;
+    std::string country_;
     VisorPaths paths_;
     VisorSettings settings_;
     std::unique_ptr<IndicatorSource> source_;

@@ -31,7 +31,13 @@ bool IsInstallationId(std::string_view text)
 std::string ChooseInstallation(std::string_view parameter1, const std::filesystem::path& programFolder,
                                const std::function<std::vector<std::string>()>& clientKeys)
 {
-    if (IsInstallationId(parameter1)) return std::string(parameter1);
+    // A named installation is the one wanted: one that cannot exist is an error naming it, never
+    // replaced by another. Only an absent one is looked for elsewhere.
+    const std::string named = text::trim(parameter1);
+    if (!named.empty()) {
+        if (!IsInstallationId(named)) throw Exception("La instalación \"" + named + "\" no existe.");
+        return named;
+    }
     const std::string fromIni = FromIni(programFolder);
     if (!fromIni.empty()) {
         // A bad value is reported rather than passed over: the file was written to choose.

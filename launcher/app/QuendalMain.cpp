@@ -6,6 +6,7 @@
 #include "launcher/app/StopSignalNotifier.h"
 #include "launcher/app/TQuendalApplication.h"
 #include "launcher/app/WidgetExceptionSender.h"
+#include "launcher/core/EarlyFailureNotice.h"
 #include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/MessageBoxService.h"
 #include "launcher/ui/TKvFrmTransient.h"
@@ -79,9 +80,11 @@ auto IndicatorViewerFactory(const InstallationFacts& facts)
         dashboard::VisorPaths paths{
             std::filesystem::path(TKvApplication::GetUserDataFolder(installationId, "")) / "DefConIM.ini",
             std::filesystem::path(facts.configDir) / "Plantillas de Tablero" / "Templates" / "VISORMENU"};
-        return std::make_unique<dashboard::TVisorIndicadores>(
+        auto viewer = std::make_unique<dashboard::TVisorIndicadores>(
             panel, facts.dashboardServer, installationId, user->UserName(), user->EncryptedPassword(),
             adapter.GetSystemDir(), company ? company->CompanyName() : std::string(), std::move(paths));
+        viewer->SetCountry(facts.countryCustomization);   // the figures in the country's own way
+        return viewer;
     };
 }
 
@@ -106,6 +109,31 @@ void InstallApplicationHandlers(TQuendalApplication& application, THandlerClient
         application.HandleException(receiver, error);
     });
 }
+
+// A program the window started that fails at once (RunProgram's watch) is told in the session's
+// message box. The notice comes from the thread that saw the program end: the box is queued to
+// this thread. The guard takes the notice away before the window and the application go.
+class EarlyFailureBoxes {
+public:
+    explicit EarlyFailureBoxes(TfrmMenuKovex& window)
+    {
+        SetEarlyFailureNotice([shown = QPointer<TfrmMenuKovex>(&window)](const std::string& text) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [shown, text] {
+                    if (shown) shown->Adapter().ShowMessage(0, text, EarlyFailureCaption, EarlyFailureFlags);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    ~EarlyFailureBoxes() { SetEarlyFailureNotice({}); }
+    EarlyFailureBoxes(const EarlyFailureBoxes&) = delete;
+    EarlyFailureBoxes& operator=(const EarlyFailureBoxes&) = delete;
+
+private:
+    static constexpr const char* EarlyFailureCaption = "Atención";
+    static constexpr std::int32_t EarlyFailureFlags = 48;   // exclamation icon, "Aceptar"
+};
 
 // Step 8: a failure the sign-on raises is shown like any other and counts as a refusal.
 bool SignOn(TfrmMenuKovex& window)
@@ -230,11 +258,15 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     step("log on");
     const bool signedOn = SignOn(*window);
 
-    // 9. The message loop after a good sign-on; otherwise the window goes unshown.
+    // 9. The message loop after a good sign-on; otherwise the window goes unshown. A refused
+    // sign-on (its message shown) ends the program with 1; one that the status ends silently (a
+    // self-update started, a cancelled sign-on dialog) with 0.
     int exitCode = 0;
     if (signedOn) {
+        EarlyFailureBoxes earlyFailures(*window);
         exitCode = RunMessageLoop(application, *window, step);
     } else {
+        exitCode = window->Adapter().IsSignOnEnded() ? 0 : 1;
         delete window;
         window = nullptr;
         step("window freed");

@@ -62,7 +62,8 @@ struct StartUpDependencies {
 StartUpDependencies SystemStartUpDependencies();
 
 // Runs the launcher; answers the process's exit code: 0 after the message loop or a sign-on that
-// ended the launcher, 1 when the installation could not be read. `argv` is the process's own:
+// ended the launcher silently (a self-update, a cancelled sign-on), 1 when the installation could
+// not be chosen or read and when the sign-on was refused. `argv` is the process's own:
 // a parameter-6 password is taken out of it before anything else runs.
 int quendalMain(int argc, char** argv, StartUpDependencies dependencies);
 

@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv)
 {
-    // The web engine must be prepared before the application object is made.
+    // The web engine must be prepared before the application object is made: run as root, this is
+    // where its sandbox goes off (the engine would end the whole process at the first browser page).
     kv::launcher::PrepareWebBrowserBR();
     auto dependencies = kv::launcher::SystemStartUpDependencies();
     dependencies.browserViewFactory = kv::launcher::MakeWebBrowserBR();

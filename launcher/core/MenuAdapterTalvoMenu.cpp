@@ -39,9 +39,12 @@ std::int32_t HelpContextOf(const Recordset& rows)
     return ProcessNumberOf(FieldText(rows, "ArchivoAyuda"));
 }
 
+// A caption's "&" marks a menu accelerator, which a tree has none of: the node reads as the module
+// list names the module ("&Administración", the administration menu's own root row, would show
+// its marker).
 std::string MenuDescription(const Recordset& rows)
 {
-    return StripControlCharacters(FieldText(rows, "DescripcionMenu"));
+    return RemoveAmpersands(StripControlCharacters(FieldText(rows, "DescripcionMenu")));
 }
 
 std::string WithTrailingSlash(std::string folder)

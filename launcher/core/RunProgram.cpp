@@ -4,6 +4,7 @@
 
 #include "launcher/core/RunProgram.h"
 
+#include "launcher/core/EarlyFailureNotice.h"
 #include "launcher/core/TLogueo.h"
 #include "launcher/core/TLogueoDesktop.h"
 #include "platform/result/VariantHelpers.h"
@@ -21,6 +22,19 @@ constexpr std::int32_t ToolProcessBase = 10000;
 constexpr std::intptr_t FileNotFound = 2;
 constexpr std::intptr_t HandedToAdministrator = 33;
 constexpr std::int32_t FailureFlags = 8240;   // task-modal, exclamation icon
+
+// The started program learns its installation from its environment (the command line names only
+// user, company and process), so it signs on where the launcher did; its failure in its first
+// seconds is told to the user.
+os::StartExtras startExtrasFor(const std::string& installationId)
+{
+    os::StartExtras extras;
+    if (!installationId.empty())
+        extras.environment.push_back(std::string(InstallationVariable) + "=" + installationId);
+    extras.onEarlyEnd = ReportEarlyEnd;
+    extras.watch = EarlyFailureWatch;
+    return extras;
+}
 
 std::size_t lastSeparator(std::string_view file)
 {
@@ -95,7 +109,8 @@ std::intptr_t ShellExecuteProgram(std::intptr_t ownerWindow, std::string_view ve
 {
     if (fileNameOf(file).find('.') == std::string::npos)
         file += ".Exe";
-    std::intptr_t result = desktop().shellExecute(ownerWindow, verb, file, commandLine, workingFolder, showMode);
+    std::intptr_t result = desktop().shellExecute(ownerWindow, verb, file, commandLine, workingFolder, showMode,
+                                                  startExtrasFor(installationId));
     if (result != FileNotFound)
         return result;
 

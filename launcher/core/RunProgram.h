@@ -9,10 +9,13 @@
 namespace kv::launcher {
 
 inline constexpr const char* UpdateAdministratorProgId = "TalvoUpdateAdministrator.UpdateAdministrator";
+// The environment variable that names the launcher's installation to the programs it starts.
+inline constexpr const char* InstallationVariable = "KOVEX_INSTALLATION";
 
-// The shell's answer: above 32 for success. A file name without extension gets ".Exe". A missing
-// file (2) goes to the update administrator, and the answer is then 33; without the object, or when
-// it fails, the answer stays 2.
+// The shell's answer: above 32 for success. A file name without extension gets ".Exe". The program
+// gets the installation identifier in its environment (InstallationVariable), and its failure in
+// its first seconds is reported (EarlyFailureNotice.h). A missing file (2) goes to the update
+// administrator, and the answer is then 33; without the object, or when it fails, the answer stays 2.
 std::intptr_t ShellExecuteProgram(std::intptr_t ownerWindow, std::string_view verb, std::string file,
                                   const std::string& installationId, int showMode, const std::string& workingFolder,
                                   const std::string& commandLine);

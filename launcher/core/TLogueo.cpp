@@ -97,6 +97,10 @@ bool TLogueo::LogOn(std::int32_t mode, bool accountFlag, const std::string& user
                 selectedInteger_ = first;
             } else {
                 server_.reset();
+                // A status the table has no text for is told in the server's own words (a wrong
+                // password is not an unavailable server); only without those is it "unavailable".
+                if (message.empty())
+                    message = text::trim(statusText_);
                 if (message.empty())
                     message = logueo_text::ServerUnavailable + std::to_string(status_) + ")";
             }
@@ -142,6 +146,7 @@ bool TLogueo::callLogOn(std::int32_t mode, bool accountFlag, const std::string& 
 
 bool TLogueo::readStatus()
 {
+    statusText_.clear();
     try {
         status_ = server_->GetLogOnStatus();
         statusText_ = server_->GetLogOnStatusText();

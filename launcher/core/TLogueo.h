@@ -87,6 +87,23 @@ public:
     // The log-on server while signed on; null otherwise.
     const std::shared_ptr<logon::ILogOn>& Server() const noexcept { return server_; }
 
+    // The log-on server's connection values, handed back unchanged, in three groups of a name, a
+    // one-byte kind, an integer and a second integer; the first group is the application server's
+    // (its name, connection type, time-out and port). Each asks the server held; without one, or
+    // from a server that answers no late-bound calls, they raise.
+    std::string GetConnectionName1() const;
+    std::uint8_t GetConnectionKind1() const;
+    std::int32_t GetConnectionValue1() const;
+    std::int32_t GetConnectionSecondValue1() const;
+    std::string GetConnectionName2() const;
+    std::uint8_t GetConnectionKind2() const;
+    std::int32_t GetConnectionValue2() const;
+    std::int32_t GetConnectionSecondValue2() const;
+    std::string GetConnectionName3() const;
+    std::uint8_t GetConnectionKind3() const;
+    std::int32_t GetConnectionValue3() const;
+    std::int32_t GetConnectionSecondValue3() const;
+
 private:
     bool callLogOn(std::int32_t mode, bool accountFlag, const std::string& user, const std::string& password,
                    const std::string& company, std::int32_t first, std::int32_t second, std::string& message);

@@ -33,8 +33,9 @@ Desktop systemDesktop()
 {
     Desktop d;
     d.shellExecute = [](std::intptr_t owner, std::string_view verb, std::string_view file,
-                        std::string_view parameters, std::string_view folder, int showMode) {
-        return os::ShellExecute(owner, verb, file, parameters, folder, showMode);
+                        std::string_view parameters, std::string_view folder, int showMode,
+                        const os::StartExtras& extras) {
+        return os::ShellExecute(owner, verb, file, parameters, folder, showMode, extras);
     };
     d.createObject = [](std::string_view progId) { return automationClasses().create(progId); };
     d.systemMessageBox = standardErrorBox;

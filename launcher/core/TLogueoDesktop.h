@@ -8,6 +8,7 @@
 // error stream and answers the box's default button, and window messages are numbers only.
 
 #include "runtime/com/ComClassRegistry.h"
+#include "runtime/os/ShellExecute.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,11 @@
 namespace kv::launcher {
 
 struct Desktop {
-    // As kv::os::ShellExecute: above 32 for success, else the shell's failure code.
+    // As kv::os::ShellExecute: above 32 for success, else the shell's failure code. The extras
+    // carry the program's own environment variables and the watch of its first seconds.
     std::function<std::intptr_t(std::intptr_t owner, std::string_view verb, std::string_view file,
-                                std::string_view parameters, std::string_view folder, int showMode)>
+                                std::string_view parameters, std::string_view folder, int showMode,
+                                const os::StartExtras& extras)>
         shellExecute;
     // A new object of the class named by the ProgID; raises (EOleSysError) when it cannot be made.
     std::function<std::shared_ptr<IDispatchObj>(std::string_view progId)> createObject;

@@ -19,7 +19,7 @@ void ExecuteUpdateAdministrator(const std::string& kind, const std::string& fold
             throw Exception("No hay usuario interactivo.");
         LogFile().WriteLog(ltAudit, "uUpdate ExecuteUpdateAdministrator ShellExecute " + program +
                                         " Parametros:  " + parameters);
-        desktop().shellExecute(0, "open", program, parameters, folder, os::ShowNormal);
+        desktop().shellExecute(0, "open", program, parameters, folder, os::ShowNormal, {});
     } catch (const std::exception& e) {
         LogFile().WriteException(ltFail, "ExecuteUpdateAdministrator: " + parameters, e);
         throw;

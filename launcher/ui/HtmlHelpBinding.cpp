@@ -1,16 +1,51 @@
 #include "launcher/ui/HtmlHelpBinding.h"
 
 #include "platform/app/HtmlHelp.h"
+#include "platform/log/TLogFile.h"
+#include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
 
+#include <QVariant>
 #include <QWidget>
 
 namespace kv::launcher {
+
+namespace {
+
+constexpr const char* HelpFileProperty = "kvHelpFile";
+constexpr const char* HelpContextProperty = "kvHelpContext";
+
+} // namespace
 
 bool HtmlHelpAvailable()
 {
     const auto viewer = os::environmentVariable("KOVEX_HELP_VIEWER");
     return viewer && !viewer->empty();
+}
+
+void RequireHtmlHelpViewer()
+{
+    if (HtmlHelpAvailable())
+        return;
+    LogFile().WriteLog(ltFail, NoHelpViewerText);
+    throw Exception(NoHelpViewerText);
+}
+
+void SetWindowHelp(QWidget* window, const WindowHelp& help)
+{
+    if (!window)
+        return;
+    window = window->window();
+    window->setProperty(HelpFileProperty, QString::fromStdString(help.file));
+    window->setProperty(HelpContextProperty, help.context);
+}
+
+WindowHelp WindowHelpOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    window = window->window();
+    return {window->property(HelpFileProperty).toString().toStdString(), window->property(HelpContextProperty).toInt()};
 }
 
 std::intptr_t CallHtmlHelp(QWidget* window, const std::string& file, std::uint32_t command, std::uintptr_t data)

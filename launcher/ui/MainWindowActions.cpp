@@ -3,13 +3,18 @@
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
+#include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/KeyboardLauncher.h"
 #include "launcher/ui/NewAction.h"
 #include "launcher/ui/TFrameBrowserContainer.h"
+#include "launcher/ui/TAboutBox.h"
 #include "launcher/ui/TFrameFavoritos.h"
 #include "launcher/ui/TfrmInfoSistema.h"
+#include "launcher/ui/WindowErrors.h"
 #include "platform/except/ETalvo.h"
 #include "platform/result/TVarResult.h"
+#include "runtime/core/Exceptions.h"
+#include "runtime/delphi/Delphi.h"
 #include "runtime/os/Os.h"
 
 #include <QAction>
@@ -32,11 +37,37 @@ namespace {
 constexpr const char* ResetQuestion =
     "¿Desea restablecer la posición de los paneles y menues a su ubicación original?";
 constexpr int FontStep = 2;
-constexpr int SmallestFontSize = 5;
+// Below 7 points the trees' text can't be read on a screen of ordinary density.
+constexpr int SmallestFontSize = 7;
 constexpr int KeyboardBarImageSize = 32;
 // A notified address opens in a view made ahead, once the page before has loaded.
 constexpr std::chrono::milliseconds SpareBrowserViewDelay{1500};
 constexpr std::int32_t MB_ICONERROR = 16;
+
+// The system's own help files, in the system folder.
+constexpr const char* InstallationHelpFile = "Inst_A.chm";
+constexpr const char* OtherInstallationHelpFile = "Inst.chm";
+constexpr const char* OperationHelpFile = "Operacion.chm";
+constexpr std::int32_t OperationHelpContext = 10;
+constexpr std::int32_t MissingHelpFileCode = 1476;
+constexpr const char* MissingHelpFileText = "No se encontró el archivo de ayuda (%s)";
+
+// A help file of the system folder at its context, or at its table of contents for context 0. No
+// viewer, or no file, is an error the user is told.
+void ShowSystemHelp(QWidget* owner, IMenuPlatformAdapter& adapter, const std::string& name, std::int32_t context)
+{
+    RequireHtmlHelpViewer();
+    std::string file = adapter.GetSystemDir();
+    if (!file.empty() && file.back() != '/') file += '/';
+    file += name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        if (adapter.IsTalvoPlatform()) throw ETalvo("TfrmMenuKovex", "", MissingHelpFileCode, file);
+        throw Exception(Format(MissingHelpFileText, {file}));
+    }
+    if (context != 0) CallHtmlHelp(owner, file, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
+    else CallHtmlHelp(owner, file, HH_DISPLAY_TOC, 0);
+}
 
 } // namespace
 
@@ -48,7 +79,8 @@ void TfrmMenuKovex::CreatePanelActions()
         {&actBrowser, "actBrowser", "dpNavegador", QStringLiteral("&Navegador")},
         {&actModulos, "actModulos", "dpModulos", QStringLiteral("Módulos")},
         {&actProcesos, "actProcesos", "dpProcesos", QStringLiteral("Procesos")},
-        {&actTablero, "actTablero", "dpMisIndicadores", QStringLiteral("&Mis Indicadores")}};
+        {&actTablero, "actTablero", "dpMisIndicadores", QStringLiteral("&Mis Indicadores")},
+        {&actBuscarPanel, "actBuscarPanel", "dpBuscar", QStringLiteral("&Buscar...")}};
     for (const PanelAction& panel : panels) {
         QAction* action = NewAction(this, panel.name, panel.caption);
         action->setCheckable(true);
@@ -101,6 +133,45 @@ void TfrmMenuKovex::CreateToolActions()
 
     actResetLayout = NewAction(this, "actResetLayout", QStringLiteral("Restablecer disposición de los paneles"));
     connect(actResetLayout, &QAction::triggered, this, [this] { RunGuarded([this] { ResetLayout(); }); });
+    CreateHelpActions();
+}
+
+// The about box, the system's help files, and the selected menu item run or its help shown.
+void TfrmMenuKovex::CreateHelpActions()
+{
+    connect(actAbout, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            const auto session = adapter_->GetSession();
+            const AboutBoxFields fields{adapter_->GetSystemDir(), session ? session->SystemKind() : std::string(),
+                                        session ? session->CountryCode() : std::string(),
+                                        session ? VarToStr(session->PictureVariant()) : std::string()};
+            ShowAboutBox(this, looks_.title, fields, styleController_);
+        });
+    });
+    auto* installation = NewAction(this, "actInstalacionOperacion", QStringLiteral("I&nstalación y operación"));
+    connect(installation, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            const bool talvo = adapter_->IsTalvoPlatform();
+            ShowSystemHelp(this, *adapter_, talvo ? InstallationHelpFile : OtherInstallationHelpFile, 0);
+        });
+    });
+    auto* operation = NewAction(this, "actOperacion", QStringLiteral("&Operación"));
+    connect(operation, &QAction::triggered, this, [this] {
+        RunGuarded([this] { ShowSystemHelp(this, *adapter_, OperationHelpFile, OperationHelpContext); });
+    });
+    auto* run = NewAction(this, "actMenuItem", QStringLiteral("Ejecutar"));
+    connect(run, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (modules_) modules_->RunCurrentItem();
+        });
+    });
+    auto* itemHelp = NewAction(this, "actContenidoEIndice", QStringLiteral("Ay&uda"));
+    itemHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(itemHelp, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (modules_) modules_->ShowCurrentItemHelp();
+        });
+    });
 }
 
 // The built-in arrangement, after the user's yes: the saved dock and bar layouts go, every bar shows
@@ -133,7 +204,8 @@ void TfrmMenuKovex::PlaceToolActions()
     file->addAction(actSalir);
     auto* view = findChild<QMenu*>("menuVer");
     view->addSeparator();
-    for (QAction* action : {actModulos, actProcesos, actFavoritos, actBrowser, actTablero}) view->addAction(action);
+    for (QAction* action : {actModulos, actProcesos, actFavoritos, actBrowser, actTablero, actBuscarPanel})
+        view->addAction(action);
     view->addSeparator();
     view->addAction(actLargerFonts);
     view->addAction(actSmallerFonts);
@@ -162,13 +234,18 @@ void TfrmMenuKovex::PlaceToolActions()
     help->insertAction(actBrumoEnLaWeb, actZonaClientes);
     help->addSeparator();
     help->addAction(actInfoSistema);
+    // After the help's "Módulos": the item's help (F1) and the system's help files.
+    for (const char* name : {"actContenidoEIndice", "actInstalacionOperacion", "actOperacion"})
+        help->insertAction(actFormularioConsulta, findChild<QAction*>(name));
+    help->insertSeparator(actFormularioConsulta);
+    file->insertAction(actCambiarPassword, findChild<QAction*>("actMenuItem"));
 }
 
 void TfrmMenuKovex::SetPanelMarks()
 {
     const std::pair<QAction*, const char*> marks[] = {{actFavoritos, "dpFavoritos"}, {actBrowser, "dpNavegador"},
                                                       {actModulos, "dpModulos"}, {actProcesos, "dpProcesos"},
-                                                      {actTablero, "dpMisIndicadores"}};
+                                                      {actTablero, "dpMisIndicadores"}, {actBuscarPanel, "dpBuscar"}};
     for (const auto& [action, dock] : marks) action->setChecked(!Dock(dock)->isHidden());
 }
 
@@ -212,15 +289,26 @@ void TfrmMenuKovex::SaveBrowserPages()
 
 void TfrmMenuKovex::LargerFonts() { SetFontSize(fontSize_ + FontStep); }
 
+// Never below the smallest size a menu tree can still be read at (SetFontSize keeps to it).
 void TfrmMenuKovex::SmallerFonts()
 {
     if (fontSize_ > SmallestFontSize) SetFontSize(fontSize_ - FontStep);
 }
 
+// The modules' bar and trees, and the panels of lists the user reads (favourites, search results),
+// take the size; the title, the bars and the pages keep theirs. A smaller size saved before comes
+// back as the smallest one.
 void TfrmMenuKovex::SetFontSize(int size)
 {
-    fontSize_ = size;
+    fontSize_ = size > 0 ? std::max(size, SmallestFontSize) : size;
     if (modules_) modules_->ApplyFontSize(fontSize_);
+    if (fontSize_ <= 0) return;
+    for (const char* panel : {"dpFavoritos", "dpBuscar"}) {
+        QWidget* body = PanelBody(panel);
+        QFont font = body->font();
+        font.setPointSize(fontSize_);
+        body->setFont(font);
+    }
 }
 
 // Touch-screen workstations: larger text and bar images, and the keyboard at hand.
@@ -276,18 +364,22 @@ void TfrmMenuKovex::RunGuarded(const std::function<void()>& step)
     }
 }
 
+// The application's exception handler logs and shows it as every other failure; a window on its own
+// shows it itself, never in an empty box.
 void TfrmMenuKovex::ShowException(std::exception_ptr error)
 {
+    if (HandleWindowError(this, error)) return;
     try {
         std::rethrow_exception(error);
     } catch (const ETalvo& talvo) {
         ShowResultError(*talvo.Result());
-    } catch (const std::exception& other) {
+    } catch (...) {
+        LogWindowError(std::current_exception(), "TfrmMenuKovex");
         try {
-            adapter_->ShowMessage(static_cast<std::int32_t>(winId()), other.what(), looks_.title, MB_ICONERROR);
+            adapter_->ShowMessage(static_cast<std::int32_t>(winId()), ErrorBoxText(std::current_exception()),
+                                  looks_.title, MB_ICONERROR);
         } catch (...) {
         }
-    } catch (...) {
     }
 }
 

@@ -43,6 +43,11 @@ public:
     virtual void OpenSearchResult(const MenuSearchResult& result) = 0;
     // Escape in the search box: the current module shown again.
     virtual void ShowCurrentModule() = 0;
+
+    // The window's "Ejecutar": the current module's selected item run. Its "Ay&uda" (F1): that item's
+    // help, while the module's tree has the focus.
+    virtual void RunCurrentItem() {}
+    virtual void ShowCurrentItemHelp() {}
 };
 
 using MainWindowModulesFactory =

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -17,13 +19,60 @@ namespace kv::launcher {
 namespace {
 
 // Bumped when the docks change, so that an older saved arrangement falls back to the built-in one.
-constexpr int DockLayoutVersion = 1;
+// 2: the docks share the window around an empty centre.
+constexpr int DockLayoutVersion = 2;
+
+// The built-in panel sizes.
+constexpr int ModulosWidth = 254;
+constexpr int ProcesosWidth = 327;
+constexpr int FavoritosWidth = 174;
+constexpr int IndicadoresWidth = 206;
+constexpr int NavegadorHeight = 140;
 
 MenuWindowState StateOf(Qt::WindowStates states)
 {
     if (states & Qt::WindowMaximized) return MenuWindowState::Maximized;
     if (states & Qt::WindowMinimized) return MenuWindowState::Minimized;
     return MenuWindowState::Normal;
+}
+
+// The screen a window's rectangle lies on: the one it overlaps most; off every screen, the primary.
+QScreen* ScreenOf(const QRect& rect)
+{
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry() & rect;
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// The rectangle moved, and shrunk where it is larger, so that it lies wholly inside `area`.
+QRect FittedInto(QRect rect, const QRect& area)
+{
+    rect.setSize(rect.size().boundedTo(area.size()));
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height() + 1));
+    return rect;
+}
+
+// A normal window's place on a screen: the saved one brought wholly onto the screen it lies on
+// most (a place off every screen, left by a screen since gone, comes onto the primary one); with
+// no usable size, three quarters of the screen, centred.
+QRect NormalPlace(const QRect& saved)
+{
+    const QScreen* screen = ScreenOf(saved);
+    if (!screen) return saved;
+    const QRect area = screen->availableGeometry();
+    if (saved.width() > 0 && saved.height() > 0) return FittedInto(saved, area);
+    QRect place(QPoint(), area.size() * 3 / 4);
+    place.moveCenter(area.center());
+    return place;
 }
 
 } // namespace
@@ -41,7 +90,9 @@ std::optional<MenuSettings> TfrmMenuKovex::Settings()
 MenuWindowSettings TfrmMenuKovex::CurrentValues() const
 {
     MenuWindowSettings values;
-    const QRect normal = isVisible() ? normalGeometry() : geometry();
+    // A maximised or minimised window is saved at its normal place, the one it is restored to.
+    const bool away = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
+    const QRect normal = !away ? geometry() : normalPlace_.isValid() ? normalPlace_ : normalGeometry();
     values.left = normal.x();
     values.top = normal.y();
     values.width = normal.width();
@@ -56,16 +107,17 @@ MenuWindowSettings TfrmMenuKovex::CurrentValues() const
 
 void TfrmMenuKovex::ApplyValues(const MenuWindowSettings& values)
 {
-    if (values.state == MenuWindowState::Maximized) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        setWindowState(values.state == MenuWindowState::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
-        setGeometry(values.left, values.top, values.width, values.height);
-    }
+    // A maximised window's place is not read: un-maximised, it goes to the screen's middle.
+    const QRect saved = values.state == MenuWindowState::Maximized
+                            ? QRect()
+                            : QRect(values.left, values.top, values.width, values.height);
+    setWindowState(Qt::WindowNoState);
+    setGeometry(NormalPlace(saved));
+    if (values.state == MenuWindowState::Maximized) Maximise();
+    else if (values.state == MenuWindowState::Minimized) setWindowState(Qt::WindowMinimized);
     actLockPanels->setChecked(values.lockedPanels);
     actVerPanelTitulo->setChecked(values.showTitlePanel);
-    fontSize_ = values.fontSize;
-    if (modules_) modules_->ApplyFontSize(fontSize_);
+    SetFontSize(values.fontSize);
 }
 
 void TfrmMenuKovex::LoadWindowLayout()
@@ -80,21 +132,16 @@ void TfrmMenuKovex::LoadWindowLayout()
     }
     const bool talvo = adapter_->IsTalvoPlatform();
     try {
+        // The first run opens maximised: the state read below defaults to the current one.
+        MenuWindowSettings current = CurrentValues();
         if (!settings->FirstRunDone()) {
             settings->ResetForFirstRun();
-            setWindowState(windowState() | Qt::WindowMaximized);
+            current.state = MenuWindowState::Maximized;
         }
         if (!settings->BarsResetDone()) settings->ResetBarLayout();
-        ApplyValues(settings->Read(CurrentValues(), ScreenWidth(), talvo));
+        ApplyValues(settings->Read(current, ScreenWidth(), talvo));
     } catch (const std::exception& error) {
         settingsError_ = error.what();
-    }
-    // Docks laid out in a smaller window hand all the growth to the bottom panel when the window is
-    // maximised later: a maximised window takes its screen's size first.
-    // (Resizing clears the state: it is set again.)
-    if (const QScreen* screen = this->screen(); screen && (windowState() & Qt::WindowMaximized)) {
-        resize(screen->availableGeometry().size());
-        setWindowState(windowState() | Qt::WindowMaximized);
     }
     const bool builtIn = !HasSwitch("NoRestore") && !RestoreSavedLayout(*settings);
     if (builtIn) LoadBuiltInLayout();
@@ -125,6 +172,44 @@ void TfrmMenuKovex::RestoreBarLayout(const MenuSettings& settings)
         if (toolBarArea(toolBar) != area) addToolBar(area, toolBar);
         toolBar->setVisible(bar.visible);
     }
+}
+
+// Maximised: the state, for a window manager to apply, and the screen's free area as the window's
+// geometry, which is all that maximising means on a display without one (the state alone would
+// leave the window where it was). The normal place is kept for restoring and saving.
+void TfrmMenuKovex::Maximise()
+{
+    const QRect normal = geometry();
+    // The geometry first: setting it would take a maximised window out of its state.
+    if (const QScreen* screen = ScreenOf(normal)) setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    normalPlace_ = normal;
+}
+
+// A normal window whose frame (known once a window manager has framed it) reaches past its
+// screen's free area is moved onto it.
+void TfrmMenuKovex::KeepOnScreen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QRect frame = frameGeometry();
+    const QScreen* screen = ScreenOf(frame);
+    if (!screen || screen->availableGeometry().contains(frame)) return;
+    move(FittedInto(frame, screen->availableGeometry()).topLeft());
+}
+
+// Leaving the maximised state, a window that still covers its screen's free area goes back to its
+// normal place: a display without a window manager moves nothing by itself, and a window manager
+// restores a window first shown maximised to that same area.
+void TfrmMenuKovex::LeftMaximised()
+{
+    // Once the windowing system has applied the new state.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* screen = ScreenOf(geometry());
+        if (!normalPlace_.isValid() || !screen || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        const QRect area = screen->availableGeometry();
+        if (geometry().size() == area.size() || frameGeometry().contains(area)) setGeometry(normalPlace_);
+    });
 }
 
 void TfrmMenuKovex::SaveWindowLayout()
@@ -165,19 +250,34 @@ void TfrmMenuKovex::LoadBuiltInLayout()
 
 void TfrmMenuKovex::SizeBuiltInPanels()
 {
-    QDockWidget* modulos = Dock("dpModulos");
-    QDockWidget* navegador = Dock("dpNavegador");
-    QDockWidget* indicadores = Dock("dpMisIndicadores");
     // The sizes apply to the arrangement as it stands, not to the one the layout last computed.
     layout()->activate();
-    // With no central widget the docks share the whole window, and sizes that don't add up to it are
-    // scaled; "Procesos" in the middle takes what the others leave (at least its own 327 pixels).
+    // The middle row holds the side panels and the empty centre between them, a separator between
+    // each two: "Procesos" takes what the others leave (at least its own width); when the row is too
+    // narrow for them all the toolkit scales them.
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
-    const int across = indicadores->geometry().right() - modulos->geometry().left() + 1 - 3 * separator;
-    const int down = navegador->geometry().bottom() - modulos->geometry().top() + 1 - separator;
-    resizeDocks({modulos, Dock("dpProcesos"), Dock("dpFavoritos"), indicadores},
-                {254, std::max(327, across - 254 - 174 - 206), 174, 206}, Qt::Horizontal);
-    resizeDocks({modulos, navegador}, {std::max(1, down - 140), 140}, Qt::Vertical);
+    const std::pair<const char*, int> row[] = {{"dpModulos", ModulosWidth},
+                                               {"dpProcesos", 0},
+                                               {"dpFavoritos", FavoritosWidth},
+                                               {"dpMisIndicadores", IndicadoresWidth}};
+    int left = width(), right = -1, fixed = 0;
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (const auto& [name, wanted] : row) {
+        QDockWidget* dock = Dock(name);
+        if (dock->isHidden() || dock->isFloating()) continue;
+        left = std::min(left, dock->geometry().left());
+        right = std::max(right, dock->geometry().right());
+        fixed += wanted;
+        docks.append(dock);
+        widths.append(wanted);
+    }
+    const int rest = right - left + 1 - fixed - int(docks.size()) * separator;
+    for (int& wanted : widths)
+        if (wanted == 0) wanted = std::max(ProcesosWidth, rest);
+    if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
+    if (QDockWidget* navegador = Dock("dpNavegador"); !navegador->isHidden() && !navegador->isFloating())
+        resizeDocks({navegador}, {NavegadorHeight}, Qt::Vertical);
 }
 
 void TfrmMenuKovex::ApplyPanelLock()

@@ -177,6 +177,9 @@ void TfrmMenuKovex::CreateTitlePanel()
     // A bare widget's size hint is -1 high, which the dock adds: the title panel would lose a row.
     (new QHBoxLayout(dpTitulo_->titleBarWidget()))->setContentsMargins(0, 0, 0, 0);
     dpTitulo_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    // "Ver panel título" shows and hides it; its own untitled toggle would be a blank row in the
+    // panels' context menu.
+    dpTitulo_->toggleViewAction()->setVisible(false);
     pnlTitulo_ = NewStrip(dpTitulo_, "pnlTitulo", TitlePanelHeight, lblTitulo_);
     lblTitulo_->setObjectName("lblTitulo");
     QFont font = lblTitulo_->font();
@@ -230,6 +233,13 @@ void TfrmMenuKovex::CreateDocks()
     setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
     setDockNestingEnabled(true);
+    // An empty centre that takes no width: the middle row's height follows the window's, so a window
+    // that grows or shrinks (maximised, restored) keeps the bottom panel's height, and each panel's
+    // separator can move both ways. Without a centre the bottom panel took all the growth.
+    auto* centre = new QWidget(this);
+    centre->setObjectName("centro");
+    centre->setMaximumWidth(0);
+    setCentralWidget(centre);
     CreateTitlePanel();
     AddPanel("dpModulos", QStringLiteral("Módulos"), Qt::LeftDockWidgetArea);
     AddPanel("dpProcesos", QStringLiteral("Procesos"), Qt::LeftDockWidgetArea);

@@ -1,7 +1,6 @@
 #include "launcher/ui/MessageBoxLayout.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kv::launcher {
 
@@ -38,6 +37,16 @@ MessageBoxIcon iconOf(std::int32_t bits)
     }
 }
 
+// A box closed without a choice must not answer yes, retry or ignore, whatever its default: a
+// question left unanswered is a no.
+std::int32_t closeAnswerOf(const std::vector<MessageBoxButton>& buttons)
+{
+    for (const std::int32_t answer : {IDCANCEL, IDNO, IDABORT})
+        if (std::ranges::any_of(buttons, [answer](const auto& b) { return b.answer == answer; }))
+            return answer;
+    return IDOK;
+}
+
 } // namespace
 
 MessageBoxLayout MessageBoxLayoutFor(std::int32_t flags)
@@ -46,10 +55,10 @@ MessageBoxLayout MessageBoxLayoutFor(std::int32_t flags)
     layout.buttons = buttonsOfKind(flags & 0xF);
     const auto index = static_cast<std::size_t>((flags & 0x300) >> 8);
     layout.defaultAnswer = (index < layout.buttons.size() ? layout.buttons[index] : layout.buttons.front()).answer;
-    const bool hasCancel = std::ranges::any_of(layout.buttons, [](const auto& b) { return b.answer == IDCANCEL; });
-    layout.closeAnswer = hasCancel ? IDCANCEL : layout.defaultAnswer;
+    layout.closeAnswer = closeAnswerOf(layout.buttons);
     layout.icon = iconOf(flags & 0xF0);
     layout.topMost = (flags & MB_TOPMOST) != 0;
+    layout.helpButton = (flags & MB_HELP) != 0;
     return layout;
 }
 

@@ -8,6 +8,7 @@
 //                 5 Retry/Cancel (any other kind shows OK)
 //   bits 0xF0     icon: 0x10 stop, 0x20 question, 0x30 exclamation, 0x40 information
 //   bits 0x300    default button: the first, second, third or fourth (the first when there is none)
+//   bit  0x4000   a last button "Ayuda" that asks for help without closing the box
 //   bit  0x40000  the box stays above every other window
 
 #include <cstdint>
@@ -29,6 +30,7 @@ enum MessageBoxAnswer : std::int32_t {
 
 enum class MessageBoxIcon { None, Stop, Question, Exclamation, Information };
 
+inline constexpr std::int32_t MB_HELP = 0x4000;
 inline constexpr std::int32_t MB_TOPMOST = 0x40000;
 
 struct MessageBoxButton {
@@ -40,11 +42,12 @@ struct MessageBoxButton {
 struct MessageBoxLayout {
     std::vector<MessageBoxButton> buttons;
     std::int32_t defaultAnswer = IDOK;
-    // Closing the box (its title-bar button, Escape) answers Cancel when the box has one, else its
-    // default button.
+    // Closing the box (its title-bar button, Escape) never says yes: it answers Cancel when the box
+    // has one, else No, else Abort, else OK.
     std::int32_t closeAnswer = IDOK;
     MessageBoxIcon icon = MessageBoxIcon::None;
     bool topMost = false;
+    bool helpButton = false;
 };
 
 MessageBoxLayout MessageBoxLayoutFor(std::int32_t flags);

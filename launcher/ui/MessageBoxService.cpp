@@ -4,8 +4,10 @@
 #include "platform/app/HtmlHelp.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -17,6 +19,24 @@ namespace kv::launcher {
 namespace {
 
 constexpr std::int32_t MB_ICONSTOP = 0x10;
+
+MessageBoxService::HelpHandler& helpHandler()
+{
+    static MessageBoxService::HelpHandler handler;
+    return handler;
+}
+
+// The system's help button asks for help and leaves the box open: the box never hears its click.
+void AddHelpButton(QMessageBox& box, QWidget* owner)
+{
+    auto* help = new QPushButton(QStringLiteral("Ayuda"));
+    box.addButton(help, QMessageBox::ActionRole);
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        QObject::disconnect(help, &QAbstractButton::clicked, row, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box, [owner = QPointer<QWidget>(owner)] {
+        if (const MessageBoxService::HelpHandler handler = helpHandler()) handler(owner);
+    });
+}
 
 // Line ends as the system writes them ("\r\n") would show the CR as a glyph.
 QString plainText(const std::string& text)
@@ -74,6 +94,8 @@ std::int32_t execBox(QWidget* owner, const std::string& text, const std::string&
         add(b.answer, b.text);
     if (moreInformation)
         add(MoreInformationAnswer, "Más información");
+    if (layout.helpButton)
+        AddHelpButton(box, owner);
     box.setDefaultButton(buttons.at(layout.defaultAnswer));
     box.setEscapeButton(buttons.at(layout.closeAnswer));
 
@@ -118,6 +140,11 @@ QWidget* MessageBoxService::OwnerWidget(std::int64_t owner)
 bool MessageBoxService::CanShow()
 {
     return qApp && QThread::currentThread() == qApp->thread();
+}
+
+void MessageBoxService::SetHelpHandler(HelpHandler handler)
+{
+    helpHandler() = std::move(handler);
 }
 
 ScopedMessageBoxService::ScopedMessageBoxService() : desktop_(withBoxesOnScreen(desktop()))

@@ -10,6 +10,7 @@
 #include "launcher/core/TLogueoDesktop.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -32,6 +33,12 @@ public:
     static QWidget* OwnerWidget(std::int64_t owner);
     // A box can be shown here: there is an application and this is its thread.
     static bool CanShow();
+
+    // Where the "Ayuda" button of a box shown with the help flag goes, as the system's box sends
+    // its help request to the box's owner: told the owner (null for none) while the box stays open.
+    // Without a handler the button does nothing.
+    using HelpHandler = std::function<void(QWidget* owner)>;
+    static void SetHelpHandler(HelpHandler handler);
 };
 
 class ScopedMessageBoxService {

@@ -4,7 +4,10 @@
 #include "launcher/ui/TFrameBrowserSettings.h"
 #include "launcher/ui/TFrameBrowserTabBar.h"
 
+#include "platform/log/TLogFile.h"
+
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -29,8 +32,8 @@ TFrameBrowserContainer::TFrameBrowserContainer(BrowserContainerOptions options, 
     : QWidget(parent)
     , options_(std::move(options))
 {
-    if (options_.startPage.empty())
-        options_.startPage = StartPagePath();
+    if (options_.startPage.isEmpty())
+        options_.startPage = StartPageAddress();
     TabBar = new TFrameBrowserTabBar;
     TabBar->setObjectName(QStringLiteral("tabsBrowsers"));
     pcBrowsers = new BrowserTabs(TabBar, this);
@@ -39,6 +42,13 @@ TFrameBrowserContainer::TFrameBrowserContainer(BrowserContainerOptions options, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pcBrowsers);
+    lblNoBrowser = new QLabel(this);
+    lblNoBrowser->setObjectName(QStringLiteral("lblNoBrowser"));
+    lblNoBrowser->setAlignment(Qt::AlignCenter);
+    lblNoBrowser->setWordWrap(true);
+    lblNoBrowser->setMargin(12);
+    lblNoBrowser->hide();
+    layout->addWidget(lblNoBrowser);
     CreateActions();
     TabBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -98,7 +108,7 @@ void TFrameBrowserContainer::LoadPages()
         if (PageCount() == 0)
             AddPage({});
     } else {
-        AddPage(QUrl::fromLocalFile(QString::fromStdString(options_.startPage.string())).toString());
+        AddPage(options_.startPage.toString());
         try {
             MarkBrowserPagesInitialized(options_.settingsFile);
         } catch (...) {
@@ -116,10 +126,36 @@ void TFrameBrowserContainer::SavePages()
     WriteBrowserPages(options_.settingsFile, urls, pcBrowsers->currentIndex());
 }
 
+// A failure to make the web view leaves the panel with its reason and the rest of the window as it
+// was: a browser that cannot start must never take the launcher with it.
+TFrameBrowser* TFrameBrowserContainer::MakePage()
+{
+    try {
+        return new TFrameBrowser(options_.makeView);
+    } catch (const std::exception& error) {
+        ShowNoBrowser(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowNoBrowser(QStringLiteral("Error desconocido."));
+    }
+    return nullptr;
+}
+
+void TFrameBrowserContainer::ShowNoBrowser(const QString& reason)
+{
+    LogFile().WriteLog(ltError, "No se pudo abrir el navegador: " + reason.toStdString());
+    lblNoBrowser->setText(QStringLiteral("No se pudo abrir el navegador.\n\n") + reason);
+    lblNoBrowser->setVisible(PageCount() == 0);
+    pcBrowsers->setVisible(PageCount() > 0);
+}
+
 TFrameBrowser* TFrameBrowserContainer::AddPage(const QString& address)
 {
-    TFrameBrowser* frame = spare_ ? spare_ : new TFrameBrowser(options_.makeView);
+    TFrameBrowser* frame = spare_ ? spare_ : MakePage();
     spare_ = nullptr;
+    if (!frame)
+        return nullptr;
+    lblNoBrowser->hide();
+    pcBrowsers->show();
     const int index = pcBrowsers->addTab(frame, QString());
     connect(frame, &TFrameBrowser::TitleChanged, this, [this, frame](const QString& title) {
         if (const int at = pcBrowsers->indexOf(frame); at >= 0)
@@ -140,7 +176,11 @@ void TFrameBrowserContainer::PrepareSparePage()
     auto* pages = pcBrowsers->findChild<QStackedWidget*>();
     if (spare_ || !options_.makeView || !pages)
         return;
-    spare_ = new TFrameBrowser(options_.makeView, pages);
+    try {
+        spare_ = new TFrameBrowser(options_.makeView, pages);
+    } catch (...) {
+        return;   // the next page is made when it is asked for, and says why it can't be
+    }
     spare_->setGeometry(pages->rect());
     spare_->lower();
     spare_->show();

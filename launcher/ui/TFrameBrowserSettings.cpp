@@ -71,6 +71,11 @@ std::filesystem::path StartPagePath()
     return os::executablePath().parent_path() / "inicio.htm";
 }
 
+QUrl StartPageAddress()
+{
+    return QUrl(QStringLiteral("kovex:inicio"));
+}
+
 QString CompletedAddress(const QString& typed)
 {
     return QStringLiteral("http://www.") + typed + QStringLiteral(".com");

@@ -36,6 +36,9 @@ std::vector<std::string> ReadTypedUrls();
 
 // "inicio.htm" in the folder of the running program.
 std::filesystem::path StartPagePath();
+// The address the web view serves the start page under ("kovex:inicio"): the page shows, and is
+// saved, without the path of the folder the program is installed in.
+QUrl StartPageAddress();
 
 // Ctrl+Enter in the address box: the typed word made into a whole address.
 QString CompletedAddress(const QString& typed);

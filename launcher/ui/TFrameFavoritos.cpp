@@ -1,5 +1,6 @@
 #include "launcher/ui/TFrameFavoritos.h"
 
+#include "platform/log/TLogFile.h"
 #include "runtime/os/ShellExecute.h"
 
 #include <QAction>
@@ -269,7 +270,18 @@ void TFrameFavoritos::DeleteSelection()
     for (const QModelIndex& index : slvFavorites->selectionModel()->selectedRows(0))
         paths.emplace_back(Model->filePath(index).toStdString());
     if (!paths.empty())
-        MoveToTrash(paths);
+        ShowFailure(MoveFailureText(MoveToTrash(paths), true));
+}
+
+void TFrameFavoritos::ShowFailure(const std::string& text)
+{
+    if (text.empty())
+        return;
+    LogFile().WriteLog(ltFail, "TFrameFavoritos: " + text);
+    if (options_.showFailure)
+        options_.showFailure(text);
+    else
+        QMessageBox::warning(this, QStringLiteral("Favoritos"), QString::fromStdString(text));
 }
 
 bool TFrameFavoritos::AskReplace(const std::string& name)
@@ -297,8 +309,10 @@ bool TFrameFavoritos::DropMimeData(const QMimeData* data)
                                      link.toString(QUrl::FullyEncoded).toStdString(), ask);
     }
     bool moved = false;
-    for (const auto& outcome : MoveIntoFolder(files, root, ask))
+    const std::vector<MoveOutcome> outcomes = MoveIntoFolder(files, root, ask);
+    for (const auto& outcome : outcomes)
         moved = moved || outcome.moved;
+    ShowFailure(MoveFailureText(outcomes, false));
     return moved;
 }
 
@@ -324,8 +338,9 @@ bool TFrameFavoritos::eventFilter(QObject* watched, QEvent* event)
                 drop->accept();
                 try {
                     DropMimeData(drop->mimeData());
-                } catch (const std::exception&) {
+                } catch (const std::exception& error) {
                     // Nothing was half-moved: each entry is staged before it takes its name.
+                    ShowFailure(std::string("No se pudo completar lo soltado en Favoritos: ") + error.what());
                 }
             }
             return true;

@@ -33,11 +33,13 @@ class QTreeView;
 
 namespace kv::launcher {
 
-// Edges the tests replace: the question before a replacement and opening a file on the desktop.
+// Edges the tests replace: the question before a replacement, opening a file on the desktop and
+// telling the user what could not be moved or deleted.
 struct FavouritesOptions {
     ReplaceQuestion askReplace;                                     // default: a question box
     std::function<void(const std::filesystem::path&)> openFile;    // default: the desktop's opener
     std::filesystem::path folder;                                   // default: FavouritesFolder(id)
+    std::function<void(const std::string& text)> showFailure;      // default: a warning box
 };
 
 class TFrameFavoritos : public QWidget {
@@ -51,7 +53,8 @@ public:
 
     // What a drop on the view does; true when something was written or moved.
     bool DropMimeData(const QMimeData* data);
-    // What the Delete key does: the selection to the trash.
+    // What the Delete key does: the selection to the trash. Entries that stay are named to the user
+    // with the system's reason, as are dropped files that could not be moved.
     void DeleteSelection();
 
     std::filesystem::path FavouritesFolderPath() const { return folder_; }
@@ -78,6 +81,7 @@ protected:
 
 private:
     void CreateMenu();
+    void ShowFailure(const std::string& text);
     void SetUpView(QAbstractItemView* view);
     void Activated(const QModelIndex& index);
     bool AskReplace(const std::string& name);

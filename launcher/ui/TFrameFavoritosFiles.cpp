@@ -80,13 +80,13 @@ MoveOutcome MoveOne(const fs::path& source, const fs::path& folder, const Replac
     const fs::path name = source.lexically_normal().filename();
     std::error_code ec;
     if (name.empty() || !Exists(source)) {
-        outcome.error = "no such file";
+        outcome.error = "el archivo no existe";
         return outcome;
     }
     if (fs::equivalent(source.parent_path().empty() ? fs::path(".") : source.parent_path(), folder, ec))
         return outcome;   // already here
     if (fs::is_directory(fs::symlink_status(source, ec)) && Inside(folder, source)) {
-        outcome.error = "a folder cannot be moved into itself";
+        outcome.error = "una carpeta no puede moverse dentro de sí misma";
         return outcome;
     }
     const fs::path target = folder / name;
@@ -177,6 +177,22 @@ std::vector<MoveOutcome> MoveIntoFolder(const std::vector<fs::path>& sources, co
     for (const auto& source : sources)
         outcomes.push_back(MoveOne(source, folder, askReplace));
     return outcomes;
+}
+
+std::string MoveFailureText(const std::vector<MoveOutcome>& outcomes, bool toTrash)
+{
+    std::string text;
+    for (const MoveOutcome& outcome : outcomes) {
+        if (outcome.moved || outcome.error.empty())
+            continue;
+        if (!text.empty())
+            text += "\n";
+        const std::string name = outcome.source.lexically_normal().filename().string();
+        text += (toTrash ? "No se pudo enviar \"" + name + "\" a la papelera: "
+                         : "No se pudo mover \"" + name + "\" a Favoritos: ") +
+                outcome.error;
+    }
+    return text;
 }
 
 } // namespace kv::launcher

@@ -37,7 +37,7 @@ bool WriteInternetShortcut(const std::filesystem::path& folder, const std::strin
 struct MoveOutcome {
     std::filesystem::path source;
     bool moved = false;
-    std::string error;   // empty when moved or when the user kept the existing entry
+    std::string error;   // the system's reason; empty when moved or when the user kept the existing entry
 };
 
 // Moves each source (file or folder) into `folder` under its own name. A source already in the
@@ -46,7 +46,11 @@ std::vector<MoveOutcome> MoveIntoFolder(const std::vector<std::filesystem::path>
                                         const std::filesystem::path& folder, const ReplaceQuestion& askReplace);
 
 // Sends each path to the user's trash (the freedesktop trash, TFrameFavoritosTrash.cpp); the paths
-// that could not go, which stay where they were.
-std::vector<std::filesystem::path> MoveToTrash(const std::vector<std::filesystem::path>& paths);
+// that could not go, which stay where they were, each with the system's reason.
+std::vector<MoveOutcome> MoveToTrash(const std::vector<std::filesystem::path>& paths);
+
+// What the user is told of the entries that could not be moved (or sent to the trash): one line an
+// entry, its name and the reason. Empty when every entry went.
+std::string MoveFailureText(const std::vector<MoveOutcome>& outcomes, bool toTrash);
 
 } // namespace kv::launcher

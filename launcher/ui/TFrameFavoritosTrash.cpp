@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,19 +69,22 @@ std::optional<std::string> ReserveName(const fs::path& trash, const std::string&
         fs::remove(infoFile, ec);
         return std::nullopt;
     }
+    errno = 0;   // every name taken: no system error to tell
     return std::nullopt;
 }
 
-bool TrashOne(const fs::path& trash, const fs::path& path)
+// The reason the entry did not go; empty when it went.
+std::string TrashOne(const fs::path& trash, const fs::path& path)
 {
     std::error_code ec;
     const fs::path original = fs::absolute(path, ec).lexically_normal();
     const fs::path name = original.filename();
     if (ec || name.empty() || !fs::exists(fs::symlink_status(original, ec)))
-        return false;
+        return "el archivo no existe";
+    errno = 0;
     const auto reserved = ReserveName(trash, name.string(), TrashInfo(original));
     if (!reserved)
-        return false;
+        return errno != 0 ? std::generic_category().message(errno) : "la papelera no tiene lugar para él";
     const fs::path target = trash / "files" / *reserved;
     std::error_code ignored;
     fs::rename(original, target, ec);
@@ -92,27 +97,29 @@ bool TrashOne(const fs::path& trash, const fs::path& path)
             // Only after the whole copy stands in the trash; a part that cannot go stays, and the
             // caller hears that the entry did not go.
             fs::remove_all(original, ec);
-            return !ec;
+            return ec ? ec.message() : std::string();
         }
     }
     if (ec) {
         fs::remove(trash / "info" / (*reserved + ".trashinfo"), ignored);
-        return false;
+        return ec.message();
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::vector<fs::path> MoveToTrash(const std::vector<fs::path>& paths)
+std::vector<MoveOutcome> MoveToTrash(const std::vector<fs::path>& paths)
 {
     const fs::path trash = TrashFolder();
     const bool ready = !trash.empty() && MakePrivateFolder(trash) && MakePrivateFolder(trash / "files") &&
                        MakePrivateFolder(trash / "info");
-    std::vector<fs::path> kept;
-    for (const auto& path : paths)
-        if (!ready || !TrashOne(trash, path))
-            kept.push_back(path);
+    std::vector<MoveOutcome> kept;
+    for (const auto& path : paths) {
+        const std::string reason = ready ? TrashOne(trash, path) : "no se pudo preparar la papelera del usuario";
+        if (!reason.empty())
+            kept.push_back({path, false, reason});
+    }
     return kept;
 }
 

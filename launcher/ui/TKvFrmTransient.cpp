@@ -107,6 +107,11 @@ void TKvFrmTransient::ShowSplash()
     for (QLabel* caption : {lblSombra_SupIzq, lblSombra_InfIzq, lblSombra_SupDer, lblSombra_InfDer, lblNomAplic})
         caption->setText(name);
 
+    // The screen below is copied once, before the form covers it: a copy taken later (at an
+    // activation) would hold whatever window lay over the form then, the sign-on dialog above all,
+    // and show it as a ghost once that window moves.
+    if (!isVisible()) CopyScreenBelow();
+    ShowScreenShot();
     show();
     repaint();
     QCoreApplication::processEvents();
@@ -116,7 +121,6 @@ void TKvFrmTransient::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        CopyScreenBelow();
         ShowScreenShot();
         QCoreApplication::processEvents();
     }
@@ -137,7 +141,8 @@ void TKvFrmTransient::CopyScreenBelow()
     QScreen* screen = this->screen();
     if (!screen)
         return;
-    const QPoint topLeft = imgScreenShot->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    // Not shown yet, the form's place is its position on the screen.
+    const QPoint topLeft = pos() + imgScreenShot->pos() - screen->geometry().topLeft();
     const QSize resolution = screen->size().boundedTo(screenShot_.size());
     const QPixmap copy = screen->grabWindow(0, topLeft.x(), topLeft.y(), resolution.width(), resolution.height());
     if (copy.isNull())

@@ -1,8 +1,9 @@
 #pragma once
 // The splash form: the logo of the installation's edition and country, shown while the launcher
 // starts and freed when the main window first shows. A frameless 360x132 window centred on the
-// screen; one of four logos over a copy of the screen below it (taken only where the windowing
-// system lets a program read the screen, X11; elsewhere the form's own colour shows), and the
+// screen; one of four logos over a copy of the screen below it (taken once, just before the form is
+// first shown, and only where the windowing system lets a program read the screen, X11; elsewhere
+// the form's own colour shows), and the
 // application-name caption in white with a dark one-pixel outline made of four shadow copies.
 
 #include <QPixmap>

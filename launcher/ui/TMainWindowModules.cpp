@@ -10,6 +10,7 @@
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "launcher/ui/TfrmMenuKovex.h"
+#include "launcher/ui/WindowErrors.h"
 #include "launcher/ui/WindowProgress.h"
 #include "platform/except/ETalvo.h"
 #include "runtime/core/Exceptions.h"
@@ -41,6 +42,8 @@ MainWindowModulesEdges WithDefaults(MainWindowModulesEdges edges)
             throw ETalvo("TfrmMenuKovex", "", code, params);
         };
     if (!edges.endApplication) edges.endApplication = [] { QCoreApplication::exit(0); };
+    if (!edges.requireHelpViewer)
+        edges.requireHelpViewer = edges.showHelp ? std::function<void()>([] {}) : RequireHtmlHelpViewer;
     if (!edges.showHelp)
         edges.showHelp = [](QWidget* owner, const std::string& file, std::uint32_t command, std::uintptr_t data) {
             CallHtmlHelp(owner, file, command, data);
@@ -82,6 +85,14 @@ TMainWindowModules::TMainWindowModules(TfrmMenuKovex& window, IMenuPlatformAdapt
         },
         Qt::QueuedConnection);
     connect(window_.actSelectEmpresa, &QAction::triggered, this, [this] { Guarded([this] { ShowCompanyList(); }); });
+    // A module picked while "Procesos" was hidden changed only its caption: shown again, the panel
+    // shows the current module's tree.
+    connect(window_.Dock("dpProcesos"), &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || building_ || currentModule_ < 0) return;
+        Guarded([this] {
+            if (FindModule(currentModule_)) ShowModule(currentModule_);
+        });
+    });
 }
 
 TMainWindowModules::~TMainWindowModules() = default;
@@ -167,6 +178,8 @@ void TMainWindowModules::RebuildMenus()
 
 void TMainWindowModules::ShowSingleModule(std::int32_t moduleNumber)
 {
+    // The module's last position is kept as in the normal mode, in the company's section.
+    if (auto settings = window_.Settings()) settings_ = std::make_shared<IniFile>(settings->SettingsFile());
     ShowModule(moduleNumber);
 }
 
@@ -278,18 +291,30 @@ void TMainWindowModules::SaveLastPositions()
         const TMenuItemData* data = node ? node->Data() : nullptr;
         if (data) WriteLastPosition(*settings_, companyId, module.Number, ProcessNumberOf(data->ProcessNumber));
     }
-    WriteActiveGroupIndex(*settings_, companyId, groups_->ActiveGroupIndex());
+    // Single-module mode has no groups: the normal mode's active group stays as it was.
+    if (groups_->GroupCount() > 0) WriteActiveGroupIndex(*settings_, companyId, groups_->ActiveGroupIndex());
 }
 
 void TMainWindowModules::Guarded(const std::function<void()>& action)
 {
     try {
         action();
+    } catch (...) {
+        // The application's exception handler logs and shows it as every other failure.
+        if (HandleWindowError(&window_, std::current_exception())) return;
+        Unhandled(std::current_exception());
+    }
+}
+
+void TMainWindowModules::Unhandled(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
     } catch (const ETalvo& error) {
         window_.ShowResultError(*error.Result());
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         try {
-            adapter_.ShowMessage(Owner(), error.what(), window_.ApplicationTitle(), 16);
+            adapter_.ShowMessage(Owner(), ErrorBoxText(failure), window_.ApplicationTitle(), 16);
         } catch (...) {
             // Nowhere left to show it.
         }

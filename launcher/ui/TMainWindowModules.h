@@ -43,6 +43,9 @@ struct MainWindowModulesEdges {
     std::function<void()> endApplication;
     // Shows a compiled help file (CallHtmlHelp).
     std::function<void(QWidget* owner, const std::string& file, std::uint32_t command, std::uintptr_t data)> showHelp;
+    // Raises, telling why, when no help can be shown at all (RequireHtmlHelpViewer); without it a
+    // showHelp given in its place is taken as ready.
+    std::function<void()> requireHelpViewer;
 };
 
 class TMainWindowModules final : public QObject, public IMainWindowModules {
@@ -63,6 +66,8 @@ public:
     std::vector<MenuSearchResult> SearchMenus(const std::vector<std::string>& foldedWords) override;
     void OpenSearchResult(const MenuSearchResult& result) override;
     void ShowCurrentModule() override;
+    void RunCurrentItem() override;
+    void ShowCurrentItemHelp() override;
 
     // Shows the module's menu in "Procesos" (its tree takes the focus when asked). An unknown module
     // shows "Identificador de módulo (n) no válido" and raises "No se encontró el módulo n".
@@ -106,6 +111,7 @@ private:
     void SetProcessCaption(const QString& text);
     // Runs an action of a Qt handler: its error is shown, never let through.
     void Guarded(const std::function<void()>& action);
+    void Unhandled(std::exception_ptr failure);
 
     TfrmMenuKovex& window_;
     IMenuPlatformAdapter& adapter_;

@@ -85,6 +85,8 @@ void TMainWindowModules::ShowItemHelp(TMenuTreeView& tree)
 
 void TMainWindowModules::ShowHelp(std::int32_t moduleNumber, std::string file, std::int32_t helpContext)
 {
+    // Without a viewer no help file can be shown: say so before looking for one.
+    edges_.requireHelpViewer();
     const bool talvo = adapter_.IsTalvoPlatform();
     if (file.empty()) {
         const std::string name = adapter_.GetModuleHelpFile(moduleNumber);

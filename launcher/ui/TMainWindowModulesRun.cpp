@@ -60,6 +60,17 @@ void TMainWindowModules::ConnectTree(TMenuTreeView& tree)
     tree.viewport()->installEventFilter(this);
 }
 
+void TMainWindowModules::RunCurrentItem()
+{
+    if (TMenuTreeView* tree = TreeOf(currentModule_)) RunSelectedItem(*tree);
+}
+
+void TMainWindowModules::ShowCurrentItemHelp()
+{
+    TMenuTreeView* tree = TreeOf(currentModule_);
+    if (tree && tree->hasFocus()) ShowItemHelp(*tree);
+}
+
 void TMainWindowModules::RunMenuItem(const TMenuItemData& record, RecentMode mode)
 {
     const std::int32_t processNumber = ProcessNumberOf(record.ProcessNumber);

@@ -37,6 +37,22 @@ void maskWithAsterisks(QLineEdit* edit)
         edit->setStyleSheet(edit->styleSheet() + QLatin1Char(' ') + rule);
 }
 
+const QSize DesignedSize(315, 224);
+
+} // namespace
+
+// The fourteen asterisks, the box's frame and its text margins: the designed layout left the boxes
+// some 75 pixels wide beside their labels, too narrow for a password.
+int PasswordBoxWidth(const QLineEdit& box)
+{
+    const QMargins margins = box.textMargins();
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    return box.fontMetrics().horizontalAdvance(QString(PasswordMaxLength, QLatin1Char('*'))) + margins.left() +
+           margins.right() + 2 * frame + 8;
+}
+
+namespace {
+
 QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -44,6 +60,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
     edit->setMaxLength(PasswordMaxLength);
     edit->setEchoMode(QLineEdit::Password);
     maskWithAsterisks(edit);
+    edit->setMinimumWidth(PasswordBoxWidth(*edit));
     return edit;
 }
 
@@ -111,7 +128,9 @@ TfrmChangePassword::TfrmChangePassword(IMenuPlatformAdapter& adapter, QWidget* p
     connect(btnOk, &QPushButton::clicked, this, &TfrmChangePassword::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(315, 224);
+    // The designed size, or more when the labels and the boxes' full width need it.
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(DesignedSize.width(), needed.width()), std::max(DesignedSize.height(), needed.height()));
     if (const QScreen* screen = this->screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }

@@ -42,6 +42,9 @@ private:
     IMenuPlatformAdapter& adapter_;
 };
 
+// The width a password box takes: room for its longest password, masked.
+int PasswordBoxWidth(const QLineEdit& box);
+
 // Shows the dialog modally with the launcher's look (none when `lookController` is null) and
 // answers whether the password was changed. One dialog at a time: while one is open, another
 // call brings it to the front and answers false.

@@ -6,11 +6,13 @@
 #include "runtime/variant/Variant.h"
 #include "uikit/ImageList.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
@@ -43,6 +45,17 @@ QIcon companyIcon(const uikit::TImageList* images, bool ghosted)
     images->Draw(painter, 0, 0, TfrmCompanySelect::CompanyImageIndex, !ghosted);
     painter.end();
     return QIcon(picture);
+}
+
+constexpr int DesignedWidth = 228;
+
+// The width the title bar needs for the caption beside the window's icon and close button: the
+// designed width cut "Seleccione la empresa" short.
+int CaptionRoom(const QWidget& dialog)
+{
+    QFont title = dialog.font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + TfrmCompanySelect::CaptionButtonsRoom;
 }
 
 } // namespace
@@ -86,9 +99,31 @@ TfrmCompanySelect::TfrmCompanySelect(QWidget* parent) : QDialog(parent)
     });
 
     setMinimumSize(175, 103);
-    resize(228, 296);
+    resize(std::max(DesignedWidth, CaptionRoom(*this)), 296);
+    centre();
+}
+
+void TfrmCompanySelect::centre()
+{
     if (const QScreen* screen = this->screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+// Wide enough for the widest company name with its picture, and never wider than half the screen.
+void TfrmCompanySelect::fitNames()
+{
+    int widest = 0;
+    for (int i = 0; i < lvSelect->topLevelItemCount(); ++i)
+        widest = std::max(widest, lvSelect->fontMetrics().horizontalAdvance(lvSelect->topLevelItem(i)->text(0)));
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = margins.left() + margins.right() + 2 * lvSelect->frameWidth();
+    int wanted = widest + lvSelect->iconSize().width() + 16 + frame + lvSelect->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() / 2);
+    if (wanted > width()) {
+        resize(wanted, height());
+        centre();
+    }
 }
 
 void TfrmCompanySelect::fill(const Variant& rows, const uikit::TImageList* images, const Variant& currentCompanyId)
@@ -110,6 +145,7 @@ void TfrmCompanySelect::fill(const Variant& rows, const uikit::TImageList* image
             lvSelect->setCurrentItem(item);
         }
     }
+    fitNames();
 }
 
 bool TfrmCompanySelect::SelectCompany(const Variant& rows, const uikit::TImageList* images,

@@ -25,6 +25,8 @@ public:
     static constexpr int CutRole = Qt::UserRole + 1;
     // The image of every row in the image list given.
     static constexpr int CompanyImageIndex = 11;
+    // What a title bar takes besides its caption: the window's icon, its close button, the margins.
+    static constexpr int CaptionButtonsRoom = 96;
 
     explicit TfrmCompanySelect(QWidget* parent = nullptr);
 
@@ -41,6 +43,8 @@ public:
     QPushButton* btnCancel = nullptr;
 
 private:
+    void centre();
+    void fitNames();
     void fill(const Variant& rows, const uikit::TImageList* images, const Variant& currentCompanyId);
 };
 

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -252,6 +253,12 @@ void TfrmInfoSistema::showEvent(QShowEvent* event)
     });
 }
 
+QString LanguageText(const QLocale& locale)
+{
+    const QString name = locale.language() == QLocale::C ? QString() : locale.nativeLanguageName();
+    return name.isEmpty() ? QStringLiteral("C/POSIX (sin idioma regional)") : name;
+}
+
 void TfrmInfoSistema::FormShow()
 {
     WindowLock lock(this);
@@ -263,7 +270,7 @@ void TfrmInfoSistema::FormShow()
     }
     const TWindowsVersion os = TKvSystemInfo::GetWindowsVersion();
     laSistemaOperativo->setText(Text(os.ProductName + " - " + os.ServicePack + "   Versión: " + os.Version));
-    laLenguajeSO->setText(Text(SystemLanguageName()));
+    laLenguajeSO->setText(LanguageText(QLocale::system()));
     laCPU->setText(Text(TKvSystemInfo::GetProcessorInfo().Name));
     const TMemoryMB memory = TKvSystemInfo::GetMemoryMB();
     laMemoriaFisica->setText(QString::number(memory.Total) + QStringLiteral(" Mb"));

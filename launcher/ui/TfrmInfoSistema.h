@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLocale;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
@@ -85,6 +86,10 @@ private:
     bool hotFixesLoaded_ = false;
     bool shown_ = false;
 };
+
+// The row "Lenguaje:": the native name of the locale's language ("español"); the C (POSIX) locale,
+// which names none, says so instead of leaving the row empty.
+QString LanguageText(const QLocale& locale);
 
 // What the main window's "Información del Sistema..." does: the dialog for the installation and
 // the adapter, shown modally over `owner`, then released. `showError` is the window's handler.

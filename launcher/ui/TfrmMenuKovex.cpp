@@ -4,14 +4,17 @@
 #include "launcher/core/TLogueoDesktop.h"
 #include "launcher/core/MessageBus.h"
 #include "launcher/core/TAdministraProcesos.h"
+#include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/MenuSearchBox.h"
 #include "launcher/ui/MenuSearchPanel.h"
 #include "launcher/ui/ResourcePictures.h"
 #include "launcher/ui/TfrmChangePassword.h"
 #include "launcher/ui/UsagePingTimer.h"
+#include "launcher/ui/WindowErrors.h"
 #include "launcher/ui/WindowProgress.h"
 #include "platform/except/ETalvo.h"
 #include "platform/files/FileVersion.h"
+#include "platform/log/TLogFile.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/delphi/Delphi.h"
 #include "runtime/os/Os.h"
@@ -194,45 +197,70 @@ void TfrmMenuKovex::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    try {
-        FormShow();
-    } catch (...) {
-        // Showing goes on with whatever was done: the window stays usable.
-    }
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    FormShow();
 }
 
+// The first showing. Each step is guarded on its own and a failure is logged: a step that fails (a
+// module the company lacks in single-module mode, a panel that can't be set up) must not skip the
+// steps that don't depend on it, and above all must not leave the splash on the screen.
 void TfrmMenuKovex::FormShow()
 {
-    systemDir_ = adapter_->GetSystemDir();
-    if (auto settings = Settings()) moduleOrder_ = settings->ReadModuleOrder(adapter_->IsTalvoPlatform());
-    actCambiarPassword->setEnabled(adapter_->GetUser()->PlatformAccount());
+    const auto step = [](const char* name, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const std::exception& error) {
+            LogFile().WriteException(ltFail, std::string("Error en TfrmMenuKovex.FormShow: ") + name, error);
+        } catch (...) {
+            LogFile().WriteLog(ltFail, std::string("Error en TfrmMenuKovex.FormShow: ") + name);
+        }
+    };
+    step("carpeta del sistema", [this] {
+        systemDir_ = adapter_->GetSystemDir();
+        if (auto settings = Settings()) moduleOrder_ = settings->ReadModuleOrder(adapter_->IsTalvoPlatform());
+    });
+    step("cambio de clave", [this] { actCambiarPassword->setEnabled(adapter_->GetUser()->PlatformAccount()); });
     currentModule_ = -1;
-    if (modules_) {
+    step("módulos", [this] {
+        if (!modules_) return;
         if (singleModule_) modules_->ShowSingleModule(*singleModule_);
         else modules_->BuildModuleList();
-    }
-    UpdateStatusBar();
-    ApplyKeyboardMode();
-    try {
-        SetupPanels();
-    } catch (...) {
-        LoadBuiltInLayout();
-        SetupPanels();
-    }
-    TranslateTexts();
-    DeleteObsoleteFiles();
-    ConvertAllShortcuts();
-    if (options_.freeSplash) options_.freeSplash();
-    if (modules_) modules_->FocusCurrentTree();
-    ApplyColours();
-    actMenu->setChecked(true);
-    styleController_.setKind(uikit::ReadClientStyle(adapter_->GetWorkingDir(), FileUserName(adapter_->GetUser()->UserName())));
-    uikit::ApplyLookAndFeel(styleController_, this);
-    actMarvik->setEnabled(true);
-    actMarvik->setVisible(true);
-    ShowWebPages();
-    ShowControlPanel();
-    StartMessageBus();
+    });
+    step("barra de estado", [this] { UpdateStatusBar(); });
+    step("modo teclado", [this] { ApplyKeyboardMode(); });
+    step("paneles", [this] {
+        try {
+            SetupPanels();
+        } catch (...) {
+            LoadBuiltInLayout();
+            SetupPanels();
+        }
+    });
+    step("traducción", [this] { TranslateTexts(); });
+    step("archivos obsoletos", [this] { DeleteObsoleteFiles(); });
+    step("accesos directos", [this] { ConvertAllShortcuts(); });
+    step("presentación", [this] {
+        if (options_.freeSplash) options_.freeSplash();
+    });
+    step("foco", [this] {
+        if (modules_) modules_->FocusCurrentTree();
+    });
+    step("colores", [this] {
+        ApplyColours();
+        actMenu->setChecked(true);
+    });
+    step("estilo", [this] {
+        styleController_.setKind(
+            uikit::ReadClientStyle(adapter_->GetWorkingDir(), FileUserName(adapter_->GetUser()->UserName())));
+        uikit::ApplyLookAndFeel(styleController_, this);
+    });
+    step("tablero", [this] {
+        actMarvik->setEnabled(true);
+        actMarvik->setVisible(true);
+    });
+    step("páginas web", [this] { ShowWebPages(); });
+    step("panel de control", [this] { ShowControlPanel(); });
+    step("mensajes", [this] { StartMessageBus(); });
     TimerPing->start();
 }
 
@@ -353,6 +381,11 @@ void TfrmMenuKovex::ChangePassword()
 void TfrmMenuKovex::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool wasMaximised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+        if (!wasMaximised && isMaximized()) normalPlace_ = normalGeometry();
+        else if (wasMaximised && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) LeftMaximised();
+    }
     // A new desktop theme or palette: the strips take the new header colours (once they have any).
     const bool themed = event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange;
     if (themed && shown_ && !applyingColours_) ApplyColours();
@@ -379,13 +412,23 @@ void TfrmMenuKovex::ShowResultError(const TVarResult& result)
 {
     const std::int32_t flags = result.ErrorType + (result.HelpContext != 0 ? MB_HELP : 0) + result.Buttons;
     const auto owner = static_cast<std::int32_t>(winId());
+    // A result a server left without a message still says what it is.
+    const std::string kind = (result.Component.empty() ? "" : result.Component + ", ") + "código " +
+                             std::to_string(result.ErrorCode);
+    const std::string text = ErrorBoxText(result.Message.empty() ? result.NativeMessage : result.Message, kind);
+    // The box's help button asks for this window's help: the result's file (in the system folder
+    // unless it names its own) at its context.
+    std::string helpFile = result.HelpName;
+    if (!helpFile.empty() && helpFile.front() != '/' && !systemDir_.empty())
+        helpFile = (std::filesystem::path(systemDir_) / helpFile).string();
+    SetWindowHelp(this, {helpFile, result.HelpContext});
     try {
         for (const std::int32_t code : LostConnectionCodes)
             if (result.ErrorCode == code) adapter_->Reconnect();
-        adapter_->ShowMessage(owner, result.Message, result.Title, flags);
+        adapter_->ShowMessage(owner, text, result.Title, flags);
     } catch (...) {
         try {
-            desktop().systemMessageBox(owner, result.Message, result.Title, flags);
+            desktop().systemMessageBox(owner, text, result.Title, flags);
         } catch (...) {
             // Nowhere left to show it.
         }

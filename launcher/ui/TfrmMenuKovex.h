@@ -173,6 +173,7 @@ public:
     QAction* actModulos;
     QAction* actProcesos;
     QAction* actTablero;
+    QAction* actBuscarPanel;   // the "Buscar..." panel, beside the other panels in "&Ver"
     QAction* actInfoSistema;
     QAction* actLargerFonts;
     QAction* actSmallerFonts;
@@ -214,6 +215,7 @@ private:
     void CreatePanelActions();
     void CreateToolActions();
     void CreateProgramActions();
+    void CreateHelpActions();
     std::string ClientParameters();
     void RunOrRaiseClient(const std::string& program, const std::string& parameters);
     void RunAutomation(const std::string& program);
@@ -252,6 +254,9 @@ private:
     void ApplyValues(const MenuWindowSettings& values);
     MenuWindowSettings CurrentValues() const;
     bool RestoreSavedLayout(const MenuSettings& settings);
+    void Maximise();
+    void KeepOnScreen();
+    void LeftMaximised();
     void RestoreBarLayout(const MenuSettings& settings);
     bool AskToClose();
     void ChangePassword();
@@ -289,6 +294,7 @@ private:
     EditionLooks looks_;
     std::string systemDir_;
     std::string settingsError_;
+    QRect normalPlace_;   // where a maximised window goes back to
 
     std::map<QString, Panel> panels_;
     uikit::TGradientPanel* pnlTitulo_ = nullptr;

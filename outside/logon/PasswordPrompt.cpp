@@ -41,9 +41,13 @@ bool Stopping(int stopFd, int waitMs)
 // descriptor of the daemon, and the default signal handling (the daemon blocks its stop signals).
 pid_t Spawn(const PromptRequest& request, int writeEnd, std::string& failure)
 {
-    const std::vector<std::string> words{request.program.string(), "--user",         request.user,
-                                         "--company",              request.company,  "--installation",
-                                         request.installation};
+    std::vector<std::string> words{request.program.string(), "--user",         request.user,
+                                   "--company",              request.company,  "--installation",
+                                   request.installation};
+    if (!request.notice.empty()) {
+        words.emplace_back("--notice");
+        words.push_back(request.notice);
+    }
     os::SpawnOptions options;
     options.standardOutput = writeEnd;
     options.inputFromNull = true;

@@ -19,6 +19,8 @@ namespace kv::logond {
 
 // The longest password the dialog may hand over, in bytes; a longer answer is a failure.
 inline constexpr std::size_t MaxTypedPasswordBytes = 1024;
+// How many times one sign-on asks for the password before it answers that it was wrong.
+inline constexpr int PasswordTries = 3;
 
 enum class PromptAnswer {
     Typed,       // the password is in the SecretText
@@ -34,6 +36,7 @@ struct PromptRequest {
     std::string installation;
     std::chrono::milliseconds wait{std::chrono::minutes(5)};
     int stopFd = -1;   // readable once the daemon is stopping; -1 for none
+    std::string notice;   // why the password is asked again; empty the first time (no --notice)
 };
 
 // True when this process has a display to show a dialog on: DISPLAY or WAYLAND_DISPLAY set and

@@ -8,7 +8,8 @@
 // public dictionary key, kept so only in memory) and lists the session for the account's other
 // programs; one with the no-password text joins such a session. Without one to join, a platform
 // account on a daemon that has a display is asked for its password in the sign-on dialog
-// (PasswordPrompt.h) and signed on with it; otherwise it is refused. A failing call raises with
+// (PasswordPrompt.h) and signed on with it, asked again after a wrong one up to PasswordTries in
+// all; otherwise it is refused. A failing call raises with
 // its message; a refused sign-on answers false with a status (LogOnStatus.h).
 
 #include "outside/logon/LiveSessions.h"

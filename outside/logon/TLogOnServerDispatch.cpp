@@ -88,6 +88,21 @@ void addRouting(Table& t)
     addValue(t, m::CurrentData, "CurrentData", [](TLogOnServer& s) { return s.CurrentData(); });
 }
 
+// The connection values a client reads in three groups (name, kind, integer, second integer): the
+// first is the application server's own; this server keeps no second or third connection, so
+// those answer empty.
+void addConnectionGroups(Table& t)
+{
+    addValue(t, 44, "ConnectionName", [](TLogOnServer& s) { return s.GetServerName(); });
+    for (const auto& [first, second] : {std::pair{47, 71}, std::pair{50, 72}}) {
+        const std::string group = std::to_string(first == 47 ? 2 : 3);
+        addValue(t, first, "ConnectionName" + group, [](TLogOnServer&) { return std::string(); });
+        addValue(t, first + 1, "ConnectionType" + group, [](TLogOnServer&) { return std::int32_t{0}; });
+        addValue(t, first + 2, "InternetTimeOut" + group, [](TLogOnServer&) { return std::int32_t{0}; });
+        addValue(t, second, "Port" + group, [](TLogOnServer&) { return std::int32_t{0}; });
+    }
+}
+
 } // namespace
 
 const DispatchTable& TLogOnServer::dispatchTable() const noexcept
@@ -97,6 +112,7 @@ const DispatchTable& TLogOnServer::dispatchTable() const noexcept
         addSignOns(t);
         addFacts(t);
         addRouting(t);
+        addConnectionGroups(t);
         return t;
     }();
     return table;

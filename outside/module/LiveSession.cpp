@@ -73,9 +73,11 @@ SessionAnswer AttachToLiveSession(const ModuleCommandLine& line)
     try {
         logon::DispatchLogOn server(logon::CoLogOn());
         std::string message;
-        answer.live = server.LogOn(os::environmentVariable("KOVEX_INSTALLATION").value_or(""),
-                                   line.accountLetter != "N", line.user, NoPassword, line.company, "kvmodule", 0, 0,
-                                   0, message);
+        // "N" marks a user that is not a platform account: a network user, for whom the account
+        // flag of a sign-on is set, as the launcher's own sign-on sets it.
+        const bool networkUser = line.accountLetter == "N";
+        answer.live = server.LogOn(os::environmentVariable("KOVEX_INSTALLATION").value_or(""), networkUser, line.user,
+                                   NoPassword, line.company, "kvmodule", 0, 0, 0, message);
         answer.message = message;
         if (!answer.live)
             return answer;

@@ -1,10 +1,12 @@
 #include "outside/module/ModuleReport.h"
 
+#include "outside/module/ShownArguments.h"
 #include "runtime/text/Text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kv::module {
@@ -22,6 +24,14 @@ std::string joined(const std::vector<std::string>& items)
     for (std::size_t i = 0; i < items.size(); ++i)
         out += (i ? "|" : "") + items[i];
     return out;
+}
+
+// The session server's "count: value|value|..." with one company a line.
+std::string CompaniesShown(std::string companies)
+{
+    if (companies.empty()) return "(no se preguntaron)";
+    std::replace(companies.begin(), companies.end(), '|', '\n');
+    return companies;
 }
 
 } // namespace
@@ -47,6 +57,27 @@ std::string ReportText(const std::vector<std::string>& args, const std::string& 
     add(text, "descriptor", session.descriptor ? "present" : "missing");
     add(text, "companies", session.companies);
     return text;
+}
+
+StandInFacts ModuleWindowFacts(const std::string& programFile, const std::vector<std::string>& args,
+                               const std::optional<ModuleCommandLine>& line, const SessionAnswer& session)
+{
+    StandInFacts facts{programFile, "Programa de módulo", ShownArguments(args), {}};
+    auto& found = facts.findings;
+    if (line) {
+        found.emplace_back("Forma de la línea", std::to_string(line->layout));
+        found.emplace_back("Usuario", line->user);
+        found.emplace_back("Empresa", line->company);
+        found.emplace_back("Proceso", std::to_string(line->processNumber));
+        if (line->layout == 1) found.emplace_back("Ítem", text::trim(line->item).empty() ? "(ninguno)" : line->item);
+        found.emplace_back("Parámetros", line->parameters.empty() ? "(ninguno)" : joined(line->parameters));
+    } else {
+        found.emplace_back("Forma de la línea", "ninguna de las dos de un programa de módulo");
+    }
+    found.emplace_back("Sesión", session.live ? "viva: el programa se unió a la sesión abierta" : "ninguna");
+    found.emplace_back(session.live ? "Mensaje" : "Motivo", session.message);
+    if (session.live) found.emplace_back("Empresas del usuario", CompaniesShown(session.companies));
+    return facts;
 }
 
 bool WriteReport(const std::filesystem::path& file, const std::string& text)

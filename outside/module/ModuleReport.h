@@ -12,6 +12,7 @@
 //   companies=...        the session server's answer: "count: value|value|..."
 
 #include "outside/module/ModuleCommandLine.h"
+#include "outside/module/StandInFacts.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,12 @@ struct SessionAnswer {
 
 std::string ReportText(const std::vector<std::string>& args, const std::string& workingFolder,
                        const std::optional<ModuleCommandLine>& line, const SessionAnswer& session);
+
+// What the module program's window shows: its file name, its arguments (a password masked, as
+// ShownArguments does), what it read from them, and the session it found or the reason it found
+// none, with the user's companies.
+StandInFacts ModuleWindowFacts(const std::string& programFile, const std::vector<std::string>& args,
+                               const std::optional<ModuleCommandLine>& line, const SessionAnswer& session);
 
 // Replaces `file` whole (temporary file and rename), readable by the owner only. False on failure.
 bool WriteReport(const std::filesystem::path& file, const std::string& text);

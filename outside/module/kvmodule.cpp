@@ -1,12 +1,14 @@
 // kvmodule: the sample module program. Installed under the programs' names of the menu, it reads
 // the launcher's command line, attaches to the live session through this account's log-on
 // server, asks the session server for the user's companies, and writes what it found to the file
-// named by KOVEX_MODULE_REPORT. Exit 0 only when the live session took it in; 1 otherwise; 2 when
-// the command line fits neither layout.
+// named by KOVEX_MODULE_REPORT. On a display it then shows the same in its window (a password
+// masked) until the user closes it. Exit 0 only when the live session took it in; 1 otherwise; 2
+// when the command line fits neither layout.
 
 #include "outside/module/LiveSession.h"
 #include "outside/module/ModuleCommandLine.h"
 #include "outside/module/ModuleReport.h"
+#include "outside/module/StandInWindow.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
         if (const auto report = kv::os::environmentVariable("KOVEX_MODULE_REPORT"); report && !report->empty())
             if (!WriteReport(*report, ReportText(args, folder, line, session)))
                 std::cerr << "kvmodule: no se pudo escribir " << *report << '\n';
+        const std::string file = std::filesystem::path(argc > 0 ? argv[0] : "kvmodule").filename().string();
+        ShowStandInWindow(ModuleWindowFacts(file, args, line, session), argv[0]);
         if (!line)
             return 2;
         return session.live ? 0 : 1;

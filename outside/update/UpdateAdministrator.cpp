@@ -131,7 +131,7 @@ bool UpdateAdministrator::ActualizarEjecutable(const std::string& fileName, cons
                                                const std::string& installationId)
 {
     log("ActualizarEjecutable\t" + fileName + "\t" + commandLine + "\t" + (flag ? "1" : "0") + "\t" + installationId);
-    return updateAndStart(fileName, settings_.targetFolder, commandLine);
+    return updateAndStart(fileName, settings_.targetFolder, commandLine, installationId);
 }
 
 bool UpdateAdministrator::RunRequest(const std::string& kind, const std::string& fileName,
@@ -153,7 +153,7 @@ bool UpdateAdministrator::RunRequest(const std::string& kind, const std::string&
 }
 
 bool UpdateAdministrator::updateAndStart(const std::string& fileName, const fs::path& targetFolder,
-                                         const std::string& commandLine)
+                                         const std::string& commandLine, const std::string& installationId)
 {
     if (!isPlainFileName(fileName)) {
         log("Rechazado\tnombre de archivo inválido\t" + fileName);
@@ -176,7 +176,10 @@ bool UpdateAdministrator::updateAndStart(const std::string& fileName, const fs::
         log("Fallo\tno se pudo copiar\t" + target.string());
         return false;
     }
-    const auto code = os::ShellExecute(0, "open", target.string(), commandLine, targetFolder.string(), os::Show);
+    os::StartExtras extras;
+    if (!installationId.empty()) extras.environment.push_back("KOVEX_INSTALLATION=" + installationId);
+    const auto code =
+        os::ShellExecute(0, "open", target.string(), commandLine, targetFolder.string(), os::Show, extras);
     log("Iniciado\t" + target.string() + "\t" + std::to_string(code));
     return code > 32;
 }

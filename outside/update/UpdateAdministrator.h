@@ -39,8 +39,10 @@ public:
     const UpdateSettings& Settings() const noexcept { return settings_; }
 
 private:
+    // A program started for an installation finds it in its environment, as when the launcher
+    // starts it itself.
     bool updateAndStart(const std::string& fileName, const std::filesystem::path& targetFolder,
-                        const std::string& commandLine);
+                        const std::string& commandLine, const std::string& installationId = {});
     void log(const std::string& line) const;
 
     UpdateSettings settings_;

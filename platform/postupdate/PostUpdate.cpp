@@ -6,6 +6,7 @@
 #include "platform/settings/InstallKeys.h"
 #include "platform/settings/TKvRegistry.h"
 #include "platform/settings/TSectionStringList.h"
+#include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "runtime/text/Text.h"
 
 #include <unistd.h>
@@ -103,7 +104,7 @@ bool removeListedFolders(const fs::path& folder, const std::vector<std::string>&
 std::string systemFolder(int Kind, const std::string& Key)
 {
     if (Kind == 1)
-        return KvRegistry().LocalMachineTalvo().GetInstall(Key)->Client().Values(15);
+        return PlatformSystemFolder(Key);
     if (Kind == 0)
         if (THKEY_BrumoConfig* erp = KvRegistry().LocalMachineBrumo().GetInstall(Key))
             return erp->Values(23);
@@ -123,6 +124,11 @@ bool isDesktopEntry(const fs::path& file)
 }
 
 } // namespace
+
+std::string PlatformSystemFolder(const std::string& Key)
+{
+    return sysinfo::TKvSysInfoGateWay::SysClientNewInstance(Key)->SystemDir();
+}
 
 bool IsTaskMarked(int Kind, const std::string& Key, const std::string& Version, std::string_view Task)
 {

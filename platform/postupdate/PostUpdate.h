@@ -6,7 +6,9 @@
 // installation, so it never runs again for that version.
 //
 // Kind 1 is the platform's key of the installation, kind 0 the ERP's; any other kind is never
-// marked and gets no mark.
+// marked and gets no mark. A platform installation's system folder is the one its client record
+// of the system-information service names (installations are registered there, not in the
+// machine hive); an ERP installation's is that of its machine key.
 
 #include <cstddef>
 #include <filesystem>
@@ -18,6 +20,10 @@ namespace kv {
 
 inline constexpr std::string_view TaskConvertShortcuts = "ConvertShortcuts";
 inline constexpr std::string_view TaskFilesDeleted = "FilesDeleted";
+
+// `SystemDir` of the installation's client record; the service's failure (an unknown installation)
+// raises kv::Exception with its message.
+std::string PlatformSystemFolder(const std::string& Key);
 
 // Reads the mark with the default false, which is written when the value is absent. An ERP key the
 // ERP collection does not list counts as not marked.
@@ -33,8 +39,8 @@ void ConvertShortcutsOnce(const std::string& Key, const std::string& Version, co
 // masks first, then [Folders], stopping at the first failure. Marked only when every line was done
 // (also when both sections are empty); nothing is done and nothing marked when the ini is missing.
 // Lines are confined to the system folder: an absolute path, a ".." level or a path through a
-// symbolic link is refused (logged) and counts as a failure. Errors of the machine key lookup
-// (unknown installation, missing "Client" subkey) propagate.
+// symbolic link is refused (logged) and counts as a failure. Errors of the system folder's lookup
+// (an installation the service does not know, an ERP key without its system folder) propagate.
 void DeleteObsoleteFilesOnce(int Kind, const std::string& Key, const std::string& Version);
 
 // The shortcut table: (old program file name, new program file name, process number) rows, read

@@ -1,8 +1,6 @@
 #include "platform/postupdate/PostUpdate.h"
 
 #include "platform/log/TLogFile.h"
-#include "platform/settings/InstallKeys.h"
-#include "platform/settings/TKvRegistry.h"
 #include "runtime/text/Text.h"
 
 #include <algorithm>
@@ -116,7 +114,7 @@ ShortcutTable ShortcutTable::Load(const std::filesystem::path& file)
 ShortcutTable InstallationShortcutTable(const std::string& Key)
 {
     try {
-        const std::string folder = KvRegistry().LocalMachineTalvo().GetInstall(Key)->Client().Values(15);
+        const std::string folder = PlatformSystemFolder(Key);
         if (folder.empty())
             return {};
         return ShortcutTable::Load(std::filesystem::path(folder) / ShortcutTableFileName);

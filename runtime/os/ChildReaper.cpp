@@ -15,10 +15,19 @@ namespace {
 std::mutex leftMutex;
 std::vector<pid_t> left;   // children whose waiting thread could not be made
 
-void waitFor(pid_t pid)
+void waitFor(pid_t pid, std::chrono::steady_clock::time_point started, std::chrono::milliseconds watch,
+             const EndWithinWatch& onEnd) noexcept
 {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done = -1;
+    while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (done != pid || !onEnd || std::chrono::steady_clock::now() - started > watch)
+        return;
+    try {
+        onEnd(status);
+    } catch (...) {
+        // Nothing leaves the thread: the notice is lost, the child is collected all the same.
     }
 }
 
@@ -34,11 +43,12 @@ void collectLeft()
 
 } // namespace
 
-void reapWhenDone(pid_t pid)
+void reapWhenDone(pid_t pid, std::chrono::steady_clock::time_point started, std::chrono::milliseconds watch,
+                  EndWithinWatch onEnd)
 {
     collectLeft();
     try {
-        std::thread(waitFor, pid).detach();
+        std::thread(waitFor, pid, started, watch, std::move(onEnd)).detach();
     } catch (const std::system_error&) {
         std::lock_guard lock(leftMutex);
         left.push_back(pid);

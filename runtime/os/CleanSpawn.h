@@ -16,6 +16,9 @@ struct SpawnOptions {
     std::filesystem::path folder;   // the child's working folder; empty: the caller's
     int standardOutput = -1;        // a descriptor to become the child's standard output; -1: inherited
     bool inputFromNull = false;     // the child's standard input reads /dev/null
+    // "NAME=value" entries the child's environment gets over the caller's (a name given here
+    // replaces the caller's variable of that name); empty: the caller's environment as it is.
+    std::vector<std::string> environment;
 };
 
 struct SpawnOutcome {

@@ -7,6 +7,7 @@
 #include "runtime/text/Text.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,14 +45,35 @@ std::intptr_t codeOfSpawnError(int error)
     }
 }
 
-// Spawns `program` with `args` (argv[0] is the program) in `folder` (the caller's when empty), as
-// every start does (CleanSpawn.h); the child is reaped when it ends.
-std::intptr_t spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder)
+EndWithinWatch endNotice(const fs::path& program, const StartExtras& extras)
 {
-    const SpawnOutcome outcome = spawnClean(program, args, {folder});
+    if (!extras.onEarlyEnd)
+        return {};
+    return [name = program.filename().string(), tell = extras.onEarlyEnd](int status) {
+        EarlyEnd end;
+        end.program = name;
+        if (WIFSIGNALED(status))
+            end.signal = WTERMSIG(status);
+        else
+            end.exitCode = WEXITSTATUS(status);
+        tell(end);
+    };
+}
+
+// Spawns `program` with `args` (argv[0] is the program) in `folder` (the caller's when empty), as
+// every start does (CleanSpawn.h); the child is reaped when it ends, and its end told within the
+// extras' watch.
+std::intptr_t spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                    const StartExtras& extras)
+{
+    SpawnOptions options;
+    options.folder = folder;
+    options.environment = extras.environment;
+    const auto started = std::chrono::steady_clock::now();
+    const SpawnOutcome outcome = spawnClean(program, args, options);
     if (outcome.error != 0)
         return codeOfSpawnError(outcome.error);
-    reapWhenDone(outcome.pid);
+    reapWhenDone(outcome.pid, started, extras.watch, endNotice(program, extras));
     return Started;
 }
 
@@ -94,7 +116,7 @@ FileKind kindOf(const fs::path& file)
 
 // A document goes to the opener named by KOVEX_OPENER (for example xdg-open), with the document
 // as its one argument; without one there is no program for it.
-std::intptr_t openDocument(const fs::path& document, const fs::path& folder)
+std::intptr_t openDocument(const fs::path& document, const fs::path& folder, const StartExtras& extras)
 {
     const auto opener = environmentVariable("KOVEX_OPENER");
     if (!opener || opener->empty())
@@ -102,7 +124,9 @@ std::intptr_t openDocument(const fs::path& document, const fs::path& folder)
     std::optional<fs::path> program = fs::path(*opener);
     if (!hasFolderPart(*opener))
         program = searchPath(*opener);
-    if (!program || spawn(*program, {program->string(), document.string()}, folder) != Started)
+    StartExtras unwatched;
+    unwatched.environment = extras.environment;
+    if (!program || spawn(*program, {program->string(), document.string()}, folder, unwatched) != Started)
         return NoAssociation;
     return Started;
 }
@@ -143,8 +167,14 @@ std::vector<std::string> SplitParameters(std::string_view commandLine)
     }
 }
 
+std::intptr_t ShellExecute(std::intptr_t ownerWindow, std::string_view verb, std::string_view file,
+                           std::string_view parameters, std::string_view folder, int showMode)
+{
+    return ShellExecute(ownerWindow, verb, file, parameters, folder, showMode, StartExtras{});
+}
+
 std::intptr_t ShellExecute(std::intptr_t, std::string_view verb, std::string_view file,
-                           std::string_view parameters, std::string_view folder, int)
+                           std::string_view parameters, std::string_view folder, int, const StartExtras& extras)
 {
     try {
         if (!verb.empty() && !text::asciiEqualsIgnoreCase(verb, "open"))
@@ -170,13 +200,13 @@ std::intptr_t ShellExecute(std::intptr_t, std::string_view verb, std::string_vie
             return FileNotFound;
         switch (kindOf(target.path)) {
         case FileKind::Denied: return AccessDenied;
-        case FileKind::Document: return openDocument(target.path, workingFolder);
+        case FileKind::Document: return openDocument(target.path, workingFolder, extras);
         case FileKind::Program: break;
         }
         std::vector<std::string> args{target.path.string()};
         for (auto& item : SplitParameters(parameters))
             args.push_back(std::move(item));
-        return spawn(target.path, args, workingFolder);
+        return spawn(target.path, args, workingFolder, extras);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     } catch (const std::exception&) {

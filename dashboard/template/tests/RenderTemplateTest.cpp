@@ -1,6 +1,7 @@
 // Whole pages: blocks, groups, the group marker, the wrong-template page and the field list.
 
 #include "dashboard/template/IndicatorTemplate.h"
+#include "dashboard/template/IndicatorValueFormat.h"
 #include "dashboard/template/tests/IndicatorRows.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,19 @@ TEST(RenderTemplate, PagesByGroupsAndTheirMarker)
         {blocks, {row("<i>", "A&B", "a")}, "[&lt;i&gt;:A&amp;B](a)[/&lt;i&gt;]"},
     };
     for (const Case& c : cases) EXPECT_EQ(render(c.templateText, c.rows), c.page) << c.templateText;
+}
+
+// A Chilean page writes its values and the previous ones the Chilean way.
+TEST(RenderTemplate, ValuesTakeThePagesSeparators)
+{
+    IndicatorRow sales = row("P1", "ACME", "a");
+    sales.valor = "18452301";
+    sales.formato = "$ %.0n";
+    sales.antValor = "23.75";
+    const RecordsetRef rs = indicatorRecordset({sales});
+    const std::string page = RenderTemplate("<--INICIO GRUPO--><--INICIO ITEM--><#Valor>|<#ValorAnterior><--FIN ITEM--><--FIN GRUPO-->",
+                                            *rs, kDefaultGroupField, viewerGroupFieldList(), CountryPageSettings("CL"));
+    EXPECT_EQ(page, "$ 18.452.301|$ 24");
 }
 
 TEST(RenderTemplate, ATemplateWithoutItsMarkersGivesTheFixedPage)

@@ -60,5 +60,25 @@ TEST_F(ValueFormat, ValuesAreWrittenByTypeAndFormat)
             << c.worked << " " << c.value << " " << c.type << " " << c.format;
 }
 
+// Argentina and Chile write "." between thousands and "," before decimals, whatever the
+// workstation's own locale; another country keeps the workstation's separators.
+TEST_F(ValueFormat, TheInstallationsCountryGivesTheSeparators)
+{
+    struct Case { const char* country; const char* value; const char* format; const char* shown; };
+    const std::vector<Case> cases = {
+        {"CL", "18452301", "$ %.0n", "$ 18.452.301"},
+        {"CL", "23.75", "%.2f %%", "23,75 %"},
+        {"cl", "1234567.5", "%n", "1.234.567,50"},
+        {"AR", "23.75", "%.2f %%", "23,75 %"},
+        {"MX", "18452301", "$ %.0n", "$ 18,452,301"},
+        {"", "23.75", "%.2f %%", "23.75 %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatResult("S", c.value, "NUMERO", c.format, CountryPageSettings(c.country)), c.shown)
+            << c.country << " " << c.format;
+    EXPECT_EQ(FormatResult("S", "25/12/2025 08:05:09", "FECHA", "dd/mm/yyyy", CountryPageSettings("CL")), "25/12/2025")
+        << "dates keep the workstation's separators";
+}
+
 } // namespace
 } // namespace kv::dashboard::testing

@@ -121,6 +121,32 @@ TEST_F(VisorTest, TheTemplateFileIsReadOncePerPath)
     EXPECT_EQ(viewer->currentPage(), "dos:Facturado");
 }
 
+// A Chilean installation's page writes its figures the Chilean way; before the country is known,
+// the workstation's way.
+TEST_F(VisorTest, TheCountryGivesThePagesSeparators)
+{
+    const fs::path page = root_ / "plantillas" / "Cifras.htm";
+    writeFile(page, "<--INICIO GRUPO--><--INICIO ITEM--><#Valor><--FIN ITEM--><--FIN GRUPO-->");
+    writeSettings("[CONFIGURACIONVISORMENU]\r\nARCHIVOPLANTILLA=" + page.string() + "\r\n");
+    IndicatorRow sales;
+    sales.valor = "18452301.5";
+    sales.formato = "$ %.2n";
+    const FormatSettings saved = formatSettings();
+    formatSettings().thousandSeparator = ',';
+    formatSettings().decimalSeparator = '.';
+    const auto viewer = makeViewer();
+    finishFetch({sales});
+    viewer->Refresh(false);
+    EXPECT_EQ(viewer->currentPage(), "$ 18,452,301.50");
+
+    viewer->SetCountry("CL");
+    viewer->Refresh(true);
+    finishFetch({sales});
+    viewer->Refresh(false);
+    EXPECT_EQ(viewer->currentPage(), "$ 18.452.301,50");
+    formatSettings() = saved;
+}
+
 TEST_F(VisorTest, HiddenIndicatorsAndTheCompaniesShown)
 {
     struct Case { std::string settings; std::string company; std::string filter; std::string page; };

@@ -48,6 +48,8 @@ TEST(DemoCatalogue, TextsTheSystemQuotesComeOutWordForWord)
              {1253, "", "El valor ingresado es incorrecto", '\0'},
              {1000, "", "Se detectó una situación inesperada. Por favor comuníquese con el administrador del sistema.", 'T'},
              {1016, "ACME", "El usuario no pertenece a la empresa ACME.", 'L'},
+             {1344, "", "No se encuentra disponible ayuda para este ítem.", '\0'},
+             {1476, "Ventas.chm", "No se encontró el archivo de ayuda (Ventas.chm)", '\0'},
              {149, "Nombre~Base.dbo.Cliente", "Falta un valor obligatorio: la columna Nombre no admite valores vacíos.", 'T'},
          }) {
         auto r = TVarResult::CreateFromCatalogue(kCatalogue, "", "", c.code, "", c.arguments);

@@ -315,8 +315,12 @@ private:
         KeepShot(ScreenImage(window), "menu-tree");
 
         const fs::path report = installation_.Root() / "facturas.report";
+        // The module program reports and ends without its window: the road test of the script
+        // looks at that window.
         ::setenv("KOVEX_MODULE_REPORT", report.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QTest::keyClick(tree, Qt::Key_Return);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::unsetenv("KOVEX_MODULE_REPORT");
         WaitUntil([&] { return road::ReadText(report).find("companies=") != std::string::npos; });
         invoicesReport = road::ReadText(report);
@@ -374,8 +378,7 @@ TEST(QuendalEndToEnd, WalksTheLauncherOverEveryServiceOnAnX11Display)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // The web engine refuses its sandbox to root; the virtual display has no GPU.
-    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // The virtual display has no GPU (the program's own start-up deals with root and the sandbox).
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     // The daemons run without a display, as services do: the log-on server then refuses a program
     // that finds no session at once instead of asking someone to type a password.
@@ -407,7 +410,7 @@ TEST(QuendalEndToEnd, WalksTheLauncherOverEveryServiceOnAnX11Display)
                                      (installation.ProgramFolder() / "ventas.exe").string()};
     for (const std::string& argument : ReportedArguments(walk.invoicesReport)) program.push_back(argument);
     const fs::path report = installation.Root() / "rechazado.report";
-    demo::ChildProcess refused(program, installation.Root() / "rechazado", {"KOVEX_MODULE_REPORT=" + report.string()});
+    demo::ChildProcess refused(program, installation.Root() / "rechazado", {"KOVEX_MODULE_REPORT=" + report.string(), "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(refused.WaitExit(StepLimit), 1) << refused.Errors();
     EXPECT_EQ(road::ReadText(report), Expected("Refused.report", installation.Root()));
 

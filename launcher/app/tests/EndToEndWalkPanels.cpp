@@ -178,7 +178,7 @@ bool ShowStartPage(TfrmMenuKovex& window)
                       << (browsers && browsers->PageCount() ? browsers->pcBrowsers->tabText(0).toStdString() : "no page");
         return false;
     }
-    EXPECT_TRUE(browsers->Page(0)->GetURL().endsWith("/inicio.htm")) << browsers->Page(0)->GetURL().toStdString();
+    EXPECT_EQ(browsers->Page(0)->GetURL(), "kovex:inicio") << "the start page, without the program's folder";
     auto* view = browsers->Page(0)->findChild<QWebEngineView*>("wbBrowser");
     if (!view) {
         ADD_FAILURE() << "the page has no web view";

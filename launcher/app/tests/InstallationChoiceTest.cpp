@@ -1,5 +1,6 @@
-// Which installation the launcher serves: parameter 1 when it names one, else Quendal.ini beside
-// the program, else the service's only client installation.
+// Which installation the launcher serves: parameter 1 when it names one (and an error when it is
+// given and names none), else Quendal.ini beside the program, else the service's only client
+// installation.
 
 #include "launcher/app/InstallationChoice.h"
 #include "runtime/core/Exceptions.h"
@@ -33,8 +34,9 @@ TEST(InstallationChoice, TheFirstSourceThatNamesOneWins)
     const std::string iniText = "[Quendal]\r\nInstalacion=INIINS/002\r\n";
     for (const Case& c : std::vector<Case>{
              {"DEMO01/001", iniText, {"KEYINS/003"}, "DEMO01/001", false},
-             {"S", iniText, {"KEYINS/003"}, "INIINS/002", false},
+             {" DEMO01/001 ", iniText, {"KEYINS/003"}, "DEMO01/001", false},
              {"", std::nullopt, {"KEYINS/003"}, "KEYINS/003", true},
+             {"  ", iniText, {"KEYINS/003"}, "INIINS/002", false},
              {"", "[Quendal]\r\nInstalacion=  \r\n", {"KEYINS/003"}, "KEYINS/003", true},
              {"", "[Otra]\r\nInstalacion=INIINS/002\r\n", {"KEYINS/003"}, "KEYINS/003", true},
              {"", "[Quendal]\r\nInstalacion=../etc\r\n", {"KEYINS/003"}, "", false},
@@ -55,6 +57,27 @@ TEST(InstallationChoice, TheFirstSourceThatNamesOneWins)
             EXPECT_EQ(ChooseInstallation(c.parameter1, folder.path(), keys), c.chosen) << label;
         }
         EXPECT_EQ(asked, c.keysAsked) << label;
+    }
+}
+
+// A parameter 1 that names no installation is an error with its name: another installation is
+// never signed on to in its place, whatever the file or the service would give.
+TEST(InstallationChoice, ANamedInstallationThatCannotExistIsAnErrorNamingIt)
+{
+    kv::testing::TempFolder folder;
+    std::ofstream(folder.path() / "Quendal.ini", std::ios::binary) << "[Quendal]\r\nInstalacion=INIINS/002\r\n";
+    for (const char* named : {"NOEXISTE/999", "S", "DEMO01", "DEMO01/0011"}) {
+        bool asked = false;
+        try {
+            ChooseInstallation(named, folder.path(), [&] {
+                asked = true;
+                return std::vector<std::string>{"DEMO01/001"};
+            });
+            ADD_FAILURE() << named << ": no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), std::string("La instalación \"") + named + "\" no existe.");
+        }
+        EXPECT_FALSE(asked) << named;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "launcher/app/QuendalMain.h"
 #include "launcher/app/TQuendalApplication.h"
+#include "launcher/core/EarlyFailureNotice.h"
 #include "launcher/testing/FakeMenuPlatformAdapter.h"
 #include "launcher/ui/TKvFrmTransient.h"
 #include "launcher/ui/TfrmMenuKovex.h"
@@ -11,14 +12,17 @@
 #include "runtime/data/connection/testing/TempFolder.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace kv::launcher {
 namespace {
@@ -77,6 +81,7 @@ struct StartUpRun {
     bool signOnEnded = false;           // a status that ends the launcher silently (10: self-update)
     std::optional<std::string> serviceFailure;
     std::vector<std::string> keys = {"DEMO01/001"};
+    std::function<void()> inLoop;      // runs as the message loop is entered, before the window closes
 
     // What happened.
     std::vector<std::string> steps;     // start-up's steps and the fakes' calls, in order
@@ -127,6 +132,7 @@ struct StartUpRun {
                 qApp->installEventFilter(watcher);
             }
             if (step == "message loop") {
+                if (inLoop) inLoop();
                 QTimer::singleShot(0, [] { TopLevel("kv::launcher::TfrmMenuKovex")->close(); });
                 // Closing the main window must end the loop; a loop that goes on fails, not hangs.
                 QTimer::singleShot(20000, qApp, [] {
@@ -169,7 +175,8 @@ bool FakeAdapter::LogOn()
 std::int32_t FakeAdapter::ShowMessage(std::int32_t owner, const std::string& text, const std::string& caption,
                                       std::int32_t flags)
 {
-    run_.steps.push_back("asked: " + text);
+    const bool loopThread = QThread::currentThread() == qApp->thread();
+    run_.steps.push_back("asked: " + text + (loopThread ? "" : " (fuera del hilo)"));
     return FakeMenuPlatformAdapter::ShowMessage(owner, text, caption, flags);
 }
 
@@ -224,15 +231,47 @@ TEST(StartUp, NoInstallationKnownEndsLikeAServiceFailure)
     EXPECT_EQ(run.shown, std::vector<std::string>{"QMessageBox"});
 }
 
+// A named installation that cannot exist is said by its name, and nothing else starts: no other
+// installation is read or signed on to in its place.
+TEST(StartUp, ANamedInstallationThatCannotExistEndsWithItsName)
+{
+    StartUpRun run;
+    EXPECT_EQ(run.Start({"NOEXISTE/999", "S", "ana", "1"}), 1);
+    EXPECT_EQ(run.steps, (std::vector<std::string>{"title"}));
+    EXPECT_EQ(run.boxes, std::vector<std::string>{"La instalación \"NOEXISTE/999\" no existe."});
+    EXPECT_EQ(run.shown, std::vector<std::string>{"QMessageBox"});
+    EXPECT_FALSE(run.request.has_value()) << "no log-on object may be made";
+}
+
+// A program started from the window that fails at once is told in the session's box while the loop
+// runs: the notice comes from the thread that saw the program end and reaches the box on the
+// loop's thread. Once the window is gone no notice reaches anything.
+TEST(StartUp, AProgramFailingAtOnceIsToldInTheSessionsBox)
+{
+    StartUpRun run;
+    run.inLoop = [] { std::thread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join(); };
+    EXPECT_EQ(run.Start(DemoArguments), 0);
+    const std::string told = "asked: El programa \"falla.exe\" terminó al iniciarse con el código de salida 3.";
+    const auto at = std::find(run.steps.begin(), run.steps.end(), told);
+    ASSERT_NE(at, run.steps.end()) << "the failure was not told";
+    EXPECT_EQ(*(at - 1), "message loop");
+    EXPECT_EQ((at + 1)->rfind("asked: ¿Está seguro", 0), 0u) << *(at + 1);
+
+    const std::size_t steps = run.steps.size();
+    std::thread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join();
+    EXPECT_EQ(run.steps.size(), steps);
+}
+
 // A refused sign-on (its message is the log-on session's) and a status that ends the launcher
-// silently both free the window without showing it; start-up itself shows nothing more.
+// silently both free the window without showing it; start-up itself shows nothing more. The
+// refusal ends the program with 1, the silent end with 0.
 TEST(StartUp, AnUnsuccessfulSignOnNeverShowsTheWindow)
 {
     for (bool ended : {false, true}) {
         StartUpRun run;
         run.signOnSucceeds = false;
         run.signOnEnded = ended;
-        EXPECT_EQ(run.Start(DemoArguments), 0);
+        EXPECT_EQ(run.Start(DemoArguments), ended ? 0 : 1) << "ended " << ended;
         ASSERT_GE(run.steps.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(run.steps.end() - 2, run.steps.end()),
                   (std::vector<std::string>{"window freed", "clean-up"}))
@@ -247,7 +286,7 @@ TEST(StartUp, AnUnsuccessfulSignOnNeverShowsTheWindow)
 TEST(StartUp, ThePasswordReachesOnlyTheLogOnSession)
 {
     StartUpRun run;
-    EXPECT_EQ(run.Start({"X", "S", "ana", "1", "", "(s3creto)", "NoRestore"}), 0);
+    EXPECT_EQ(run.Start({"", "S", "ana", "1", "", "(s3creto)", "NoRestore"}), 0);
     ASSERT_TRUE(run.request.has_value());
     EXPECT_EQ(run.request->parameters,
               (std::vector<std::string>{"DEMO01/001", "S", "ana", "1", "", "(s3creto)", "NoRestore"}));

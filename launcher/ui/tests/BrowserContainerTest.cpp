@@ -11,6 +11,7 @@
 #include "runtime/registry/tests/ScopedEnv.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
@@ -35,7 +36,7 @@ protected:
     std::unique_ptr<TFrameBrowserContainer> Make()
     {
         auto panel = std::make_unique<TFrameBrowserContainer>(
-            BrowserContainerOptions{file, testing::FakeViews(views), "/opt/kovex/inicio.htm", {}});
+            BrowserContainerOptions{file, testing::FakeViews(views), {}, {}});
         panel->resize(640, 400);
         panel->show();
         return panel;
@@ -54,19 +55,60 @@ protected:
     }
 };
 
-// First use opens the start page and writes only Initialized; closing then writes the rest.
+// First use opens the start page and writes only Initialized; closing then writes the rest. The
+// start page goes by its own address: the folder the program lies in shows nowhere.
 TEST_F(BrowserContainer, FirstUseOpensTheStartPageAndWritesOnlyInitialized)
 {
     const auto panel = Make();
     ASSERT_EQ(panel->PageCount(), 1);
-    EXPECT_EQ(views.back()->opened, std::vector<QUrl>{QUrl::fromLocalFile("/opt/kovex/inicio.htm")});
-    EXPECT_EQ(panel->pcBrowsers->tabText(0), "inicio.htm");
+    EXPECT_EQ(views.back()->opened, std::vector<QUrl>{QUrl("kovex:inicio")});
+    EXPECT_EQ(panel->Page(0)->GetURL(), "kovex:inicio");
     EXPECT_EQ(IniFile(file).keys("BrowsersConfig"), std::vector<std::string>{"Initialized"});
     EXPECT_EQ(Key("Initialized"), "1");
     panel->SavePages();
     EXPECT_EQ(Key("Count"), "1");
-    EXPECT_EQ(Key("URL_0"), "file:///opt/kovex/inicio.htm");
+    EXPECT_EQ(Key("URL_0"), "kovex:inicio");
     EXPECT_EQ(Key("ActiveTab"), "0");
+
+    // Saved and read back, it is the start page again.
+    panel->LoadPages();
+    EXPECT_EQ(views.back()->opened, std::vector<QUrl>{QUrl("kovex:inicio")});
+}
+
+// A web view that cannot be made (the engine refuses to start) leaves the panel saying why, instead
+// of ending the program; a page that can be made later takes the panel back.
+TEST_F(BrowserContainer, AViewThatCannotBeMadeLeavesThePanelWithItsReason)
+{
+    bool refuse = true;
+    auto views = testing::FakeViews(this->views);
+    BrowserViewFactory failing = [&](QWidget* parent) -> std::unique_ptr<IBrowserView> {
+        if (refuse)
+            throw std::runtime_error("El motor web no pudo iniciarse.");
+        return views(parent);
+    };
+    Settings("Initialized=1\r\nCount=2\r\nURL_0=http://a.example/\r\nURL_1=http://b.example/\r\n");
+    TFrameBrowserContainer panel({file, failing, {}, std::chrono::milliseconds(0)});
+    panel.resize(640, 400);
+    panel.show();
+    EXPECT_EQ(panel.PageCount(), 0);
+    EXPECT_TRUE(panel.lblNoBrowser->isVisible());
+    EXPECT_FALSE(panel.pcBrowsers->isVisible());
+    EXPECT_EQ(panel.lblNoBrowser->text(), "No se pudo abrir el navegador.\n\nEl motor web no pudo iniciarse.");
+    EXPECT_EQ(panel.AddPage("http://c.example/"), nullptr);
+
+    refuse = false;
+    ASSERT_NE(panel.AddPage("http://c.example/"), nullptr);
+    EXPECT_FALSE(panel.lblNoBrowser->isVisible());
+    EXPECT_TRUE(panel.pcBrowsers->isVisible());
+    EXPECT_EQ(Urls(panel), std::vector<std::string>{"http://c.example/"});
+
+    // The page made ahead failing costs nothing: the next page says so when it is asked for.
+    refuse = true;
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.pcBrowsers->isVisible());
+    EXPECT_EQ(panel.AddPage({}), nullptr);
+    EXPECT_EQ(panel.PageCount(), 1);
+    EXPECT_FALSE(panel.lblNoBrowser->isVisible()) << "the page that stands stays shown";
 }
 
 TEST_F(BrowserContainer, SavedPagesComeBackWithTheirActiveTab)
@@ -193,7 +235,7 @@ TEST_F(BrowserContainer, ANewPageTakesThePagePreparedAhead)
 {
     Settings("Initialized=1\r\nCount=1\r\nURL_0=http://a.example/\r\n");
     auto panel = std::make_unique<TFrameBrowserContainer>(
-        BrowserContainerOptions{file, testing::FakeViews(views), "/opt/kovex/inicio.htm", std::chrono::milliseconds(0)});
+        BrowserContainerOptions{file, testing::FakeViews(views), {}, std::chrono::milliseconds(0)});
     panel->show();
     QApplication::processEvents();
     ASSERT_EQ(views.size(), 2u);

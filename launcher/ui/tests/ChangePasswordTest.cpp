@@ -41,6 +41,8 @@ TEST(ChangePassword, OpensWithTheUsersNameAndThreeMaskedBoxes)
 {
     RecordingAdapter adapter;
     QSize size;
+    std::vector<int> widths;
+    std::vector<int> wanted;
     std::vector<QString> labels;
     std::vector<QLineEdit*> edits;
     std::vector<QString> typed;
@@ -52,6 +54,8 @@ TEST(ChangePassword, OpensWithTheUsersNameAndThreeMaskedBoxes)
             type(edit, "abcdefghijklmnopqrst");
             typed.push_back(edit->text());
             EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            widths.push_back(edit->width());
+            wanted.push_back(PasswordBoxWidth(*edit));
         }
         for (QLineEdit* edit : {dialog->edtOldPswd, dialog->edtNewPswd, dialog->edtNewPswdAgain})
             edit->setText(QStringLiteral("secreta"));
@@ -59,7 +63,13 @@ TEST(ChangePassword, OpensWithTheUsersNameAndThreeMaskedBoxes)
         clickButton(dialog, "&Cancelar");
     });
     EXPECT_FALSE(ShowChangePassword(adapter, nullptr));
-    EXPECT_EQ(size, QSize(315, 224));
+    // At least the designed size, and wide enough that every box shows fourteen asterisks whole.
+    EXPECT_GE(size.width(), 315);
+    EXPECT_GE(size.height(), 224);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        EXPECT_GE(widths[i], wanted[i]) << "box " << i;
+        EXPECT_GT(widths[i], 90) << "box " << i;
+    }
     EXPECT_EQ(labels, (std::vector<QString>{"Cambiando la contraseña del usuario:", "CENTRAL\\ana",
                                             "Ingrese su contraseña actual:", "Ingrese la nueva contraseña:",
                                             "Confirme la nueva contraseña:"}));

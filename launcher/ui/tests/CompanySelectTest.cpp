@@ -3,6 +3,7 @@
 #include "launcher/ui/TfrmCompanySelect.h"
 #include "uikit/ImageList.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -92,11 +93,41 @@ TEST(CompanySelect, OpensSortedWithTheCurrentCompanySelectedAndGhosted)
     EXPECT_EQ(cut, (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(other, CompanyColour);
     EXPECT_NE(current, CompanyColour);
-    EXPECT_EQ(dialog.size(), QSize(228, 296));
+    EXPECT_EQ(dialog.height(), 296);
+    EXPECT_GE(dialog.width(), 228);
     EXPECT_EQ(dialog.minimumSize(), QSize(175, 103));
     EXPECT_EQ(dialog.lvSelect->headerItem()->text(0), QStringLiteral("Nombre"));
     EXPECT_FALSE(dialog.lvSelect->header()->sectionsClickable());
     EXPECT_FALSE(dialog.lvSelect->rootIsDecorated());
+}
+
+// The title bar has room for "Seleccione la empresa" beside its buttons (the designed 228 pixels
+// cut it short), and a long company name shows whole, its picture beside it.
+TEST(CompanySelect, IsWideEnoughForItsCaptionAndItsLongestName)
+{
+    const QString longName = QStringLiteral("Distribuidora Pacífico del Norte Grande S.A.");
+    Images images;
+    TfrmCompanySelect dialog;
+    QFont title = dialog.font();
+    title.setBold(true);
+    EXPECT_GE(dialog.width(), QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) +
+                                  TfrmCompanySelect::CaptionButtonsRoom);
+    int room = 0;
+    int needed = 0;
+    whenDialogShows(DialogClass, [&](QWidget* widget) {
+        auto* list = static_cast<TfrmCompanySelect*>(widget)->lvSelect;
+        QTreeWidgetItem* item = itemNamed(list, longName);
+        room = list->viewport()->width();
+        needed = item ? list->visualItemRect(item).left() + list->iconSize().width() +
+                            list->fontMetrics().horizontalAdvance(longName)
+                      : 0;
+        keepShot(widget, QStringLiteral("company-select-long-name"));
+        widget->close();
+    });
+    std::int32_t number = -1;
+    dialog.SelectCompany(companyRows({{"andes", 1}, {longName.toStdString(), 2}}), &images.list, Variant("1"), number);
+    ASSERT_GT(needed, 0);
+    EXPECT_GE(room, needed);
 }
 
 // How the dialog closes decides the answer: OK or a double click with a row selected give that

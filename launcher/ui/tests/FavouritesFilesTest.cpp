@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace kv::launcher {
@@ -175,12 +177,35 @@ TEST(Trash, DeletedEntriesGoToTheUsersTrash)
     WriteFile(folder / "viejo.url", "u");
     WriteFile(folder / "carpeta/x", "x");
     const auto kept = MoveToTrash({folder / "viejo.url", folder / "carpeta", folder / "no-existe"});
-    EXPECT_EQ(kept, std::vector<fs::path>{folder / "no-existe"});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].source, folder / "no-existe");
+    EXPECT_EQ(kept[0].error, "el archivo no existe");
     EXPECT_TRUE(Names(folder.path()).empty());
     const fs::path trash = home / "data/Trash";
     EXPECT_EQ(readBytes(trash / "files/viejo.url"), "u");
     EXPECT_TRUE(fs::exists(trash / "info/viejo.url.trashinfo"));
     EXPECT_TRUE(fs::exists(trash / "files/carpeta/x"));
+}
+
+// An entry that cannot go says why in the system's words; the text for the user names each entry
+// that stayed, and none of those that went.
+TEST(Trash, AnEntryThatCannotGoKeepsTheSystemsReason)
+{
+    testfs::TempFolder home, folder;
+    testfs::ScopedEnv data{"XDG_DATA_HOME", (home / "data").string()};
+    const std::string longName(250, 'n');   // its trash information's name would be too long
+    WriteFile(folder / longName, "x");
+    WriteFile(folder / "corto.url", "y");
+    const auto kept = MoveToTrash({folder / longName, folder / "corto.url"});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].error, std::generic_category().message(ENAMETOOLONG));
+    EXPECT_TRUE(fs::exists(folder / longName));
+    EXPECT_EQ(MoveFailureText(kept, true),
+              "No se pudo enviar \"" + longName + "\" a la papelera: " + kept[0].error);
+    EXPECT_EQ(MoveFailureText({{folder / "a.txt", true, {}}, {folder / "b.txt", false, {}},
+                               {folder / "c.txt", false, "Permission denied"}},
+                              false),
+              "No se pudo mover \"c.txt\" a Favoritos: Permission denied");
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 namespace kv::launcher {
 namespace {
@@ -28,12 +30,14 @@ protected:
     testfs::ScopedEnv kovexRoot{"KOVEX_ROOT", root.path().string()};
     std::vector<std::string> asked;
     bool answer = false;
+    std::vector<std::string> told;   // what the user was told could not be done
 
     std::unique_ptr<TFrameFavoritos> Make()
     {
         FavouritesOptions options;
         options.askReplace = [this](const std::string& name) { asked.push_back(name); return answer; };
         options.openFile = [](const fs::path&) {};
+        options.showFailure = [this](const std::string& text) { told.push_back(text); };
         auto frame = std::make_unique<TFrameFavoritos>("DEMO01", nullptr, options);
         frame->resize(320, 240);
         return frame;
@@ -160,6 +164,39 @@ TEST_F(FavouritesFrame, DeleteKeySendsTheSelectionToTheTrash)
     EXPECT_FALSE(fs::exists(folder / "borrar.url"));
     EXPECT_TRUE(fs::exists(folder / "queda.url"));
     EXPECT_TRUE(fs::exists(root / "data/Trash/files/borrar.url"));
+}
+
+// A dropped file that cannot be moved in, or a selected one that cannot go to the trash, is named
+// to the user with the system's reason (here a name too long for the move's staging name and for
+// the trash's information); the others go as asked.
+TEST_F(FavouritesFrame, FailedMovesAndDeletesAreToldWithTheSystemsReason)
+{
+    testfs::ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    const std::string longName(250, 'n');
+    const std::string reason = std::generic_category().message(ENAMETOOLONG);
+    testfs::TempFolder desktop;
+    Write(desktop / longName, "x");
+    Write(desktop / "corto.txt", "y");
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString((desktop / longName).string())),
+                     QUrl::fromLocalFile(QString::fromStdString((desktop / "corto.txt").string()))});
+    EXPECT_TRUE(frame->DropMimeData(&dropped));
+    EXPECT_EQ(told, std::vector<std::string>{"No se pudo mover \"" + longName + "\" a Favoritos: " + reason});
+    EXPECT_TRUE(fs::exists(desktop / longName));
+    EXPECT_TRUE(fs::exists(folder / "corto.txt"));
+
+    told.clear();
+    Write(folder / longName, "z");
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 5000));
+    const QModelIndex index = frame->Model->index(QString::fromStdString((folder / longName).string()));
+    frame->slvFavorites->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    frame->slvFavorites->setFocus();
+    QTest::keyClick(frame->slvFavorites, Qt::Key_Delete);
+    EXPECT_EQ(told, std::vector<std::string>{"No se pudo enviar \"" + longName + "\" a la papelera: " + reason});
+    EXPECT_TRUE(fs::exists(folder / longName));
 }
 
 // With KV_SHOT_DIR set: the panel in each view style over a small folder, kept for review.

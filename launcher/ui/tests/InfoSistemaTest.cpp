@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -91,6 +92,18 @@ TEST(InfoSistemaDialog, ShowsTheWorkstationFacts)
     EXPECT_EQ(dialog.lvDrives->headerItem()->text(2), "Espacio disponible (Gb)");
     EXPECT_EQ(dialog.MemoHotFix->font().family(), "Courier New");
     EXPECT_EQ(dialog.cxCheckBox1->text(), "Enviar información a Kovex");
+    EXPECT_EQ(dialog.laLenguajeSO->text(), LanguageText(QLocale::system()));
+    EXPECT_FALSE(dialog.laLenguajeSO->text().isEmpty()) << "the tests run in the C locale, which names no language";
+}
+
+// "Lenguaje:" names the language in its own words, and is never empty, not even in the C locale.
+TEST(InfoSistemaDialog, TheLanguageRowNamesTheLanguageOrTheCLocale)
+{
+    const std::pair<QLocale, QString> cases[] = {{QLocale(QLocale::Spanish, QLocale::Chile), "español"},
+                                                 {QLocale(QLocale::Portuguese, QLocale::Brazil), "português"},
+                                                 {QLocale::c(), "C/POSIX (sin idioma regional)"}};
+    for (const auto& [locale, text] : cases)
+        EXPECT_EQ(LanguageText(locale), text) << locale.name().toStdString();
 }
 
 QByteArray ReadFile(const std::string& path)

@@ -46,22 +46,62 @@ TEST_F(MainWindowTest, EveryShortcutBelongsToOneActionOnly)
     for (const auto& [action, key] : fixed) EXPECT_EQ(owners[key].toStdString(), action) << key;
 }
 
-// Larger adds 2 points; smaller takes off 2 only while the size is above 5.
-TEST_F(MainWindowTest, TextSizeGrowsAndShrinksByTwoNotBelowFive)
+// Larger adds 2 points; smaller takes off 2 but never goes below 7, the smallest size a tree can be
+// read at. The favourites and search panels take the size with the modules' trees.
+TEST_F(MainWindowTest, TextSizeGrowsAndShrinksByTwoNotBelowSeven)
 {
     struct Case { int start; bool larger; std::vector<int> sizes; };
-    const Case cases[] = {{7, false, {5, 5}}, {5, false, {5}}, {8, true, {10, 12}}, {6, false, {4, 4}}};
+    const Case cases[] = {{9, false, {7, 7}}, {8, false, {7, 7}}, {7, false, {7}}, {8, true, {10, 12}}};
     for (const Case& c : cases) {
         WriteFile("menu_ana.ini", "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=0\r\nFontSize=" + std::to_string(c.start) + "\r\n");
         auto window = MakeWindow({}, 1280);
         window->LoadWindowLayout();
         ASSERT_EQ(window->FontSize(), c.start);
+        EXPECT_EQ(window->PanelBody("dpFavoritos")->font().pointSize(), c.start) << "the saved size";
         for (int expected : c.sizes) {
             (c.larger ? window->actLargerFonts : window->actSmallerFonts)->trigger();
             EXPECT_EQ(window->FontSize(), expected) << "from " << c.start;
+            for (const char* panel : {"dpFavoritos", "dpBuscar"})
+                EXPECT_EQ(window->PanelBody(panel)->font().pointSize(), expected) << panel << " from " << c.start;
         }
         adapter->signOnEnded = true;   // nothing saved between the cases
     }
+    // A smaller size saved before comes back as the smallest one.
+    WriteFile("menu_ana.ini", "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=0\r\nFontSize=5\r\n");
+    auto window = MakeWindow({}, 1280);
+    window->LoadWindowLayout();
+    EXPECT_EQ(window->FontSize(), 7);
+    EXPECT_EQ(window->PanelBody("dpBuscar")->font().pointSize(), 7);
+    adapter->signOnEnded = true;
+}
+
+// The panels' context menu names every row; "Buscar..." is in "&Ver" beside the other panels, so it
+// is reached without unlocking the panels.
+TEST_F(MainWindowTest, ThePanelsMenuNamesEveryRowAndTheSearchPanelIsInTheViewMenu)
+{
+    auto window = MakeWindow();
+    window->LoadWindowLayout();
+    std::unique_ptr<QMenu> panels(window->createPopupMenu());
+    ASSERT_NE(panels, nullptr);
+    QStringList rows;
+    for (QAction* row : panels->actions())
+        if (row->isVisible() && !row->isSeparator()) {
+            EXPECT_FALSE(row->text().isEmpty()) << "a blank row, checked " << row->isChecked();
+            rows << row->text();
+        }
+    EXPECT_TRUE(rows.contains("Buscar...")) << rows.join(", ").toStdString();
+
+    auto* view = window->findChild<QMenu*>("menuVer");
+    ASSERT_NE(view, nullptr);
+    const QList<QAction*> entries = view->actions();
+    const auto search = entries.indexOf(window->actBuscarPanel);
+    ASSERT_GE(search, 0);
+    EXPECT_EQ(entries.value(search - 1), window->actTablero) << "after the other panels";
+    EXPECT_EQ(window->actBuscarPanel->text(), "&Buscar...");
+    EXPECT_FALSE(window->actBuscarPanel->isChecked());
+    window->actBuscarPanel->trigger();
+    EXPECT_FALSE(window->Dock("dpBuscar")->isHidden());
+    EXPECT_TRUE(window->actBuscarPanel->isChecked());
 }
 
 // A panel's action shows and hides it, and its mark follows the panel whoever hides it.
@@ -75,7 +115,8 @@ TEST_F(MainWindowTest, PanelActionsToggleTheirPanelsAndFollowThem)
                                                        {window->actBrowser, "dpNavegador"},
                                                        {window->actModulos, "dpModulos"},
                                                        {window->actProcesos, "dpProcesos"},
-                                                       {window->actTablero, "dpMisIndicadores"}};
+                                                       {window->actTablero, "dpMisIndicadores"},
+                                                       {window->actBuscarPanel, "dpBuscar"}};
     for (const auto& [action, name] : panels) {
         QDockWidget* dock = window->Dock(name);
         dock->show();

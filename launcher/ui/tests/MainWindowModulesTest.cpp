@@ -6,6 +6,7 @@
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/ini/IniFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace kv::launcher::testing {
 namespace {
@@ -132,7 +134,57 @@ TEST_F(MainWindowModulesTest, LastPositionsAndTheActiveGroupAreSavedPerCompany)
         << text;
 }
 
-// A picture of the window with its modules and a menu shown, kept with KV_SHOT_DIR for review.
+// A module picked while "Procesos" is hidden changes only the panel's caption; shown again, the
+// panel shows that module's tree, not the one it showed before.
+TEST_F(MainWindowModulesTest, ProcesosShownAgainShowsTheCurrentModule)
+{
+    auto window = ShowWindow();
+    QDockWidget* procesos = window->Dock("dpProcesos");
+    procesos->hide();
+    Modules().Groups().SetActiveGroupIndex(Modules().Groups().GroupIndexOfModule(10005));
+    ASSERT_EQ(window->CurrentModule(), 10005);
+    window->actProcesos->trigger();
+    ASSERT_TRUE(procesos->isVisible());
+    EXPECT_EQ(ProcessCaption(*window), QStringLiteral("  Módulo: Stock"));
+    ASSERT_NE(Modules().TreeOf(10005), nullptr) << "the module's menu is loaded when shown";
+    EXPECT_TRUE(Modules().TreeOf(10005)->isVisible());
+    EXPECT_FALSE(Modules().TreeOf(10001)->isVisible()) << "the previous module's tree is hidden";
+}
+
+// Single-module mode keeps the module's last position in the company's section as the normal mode
+// does, and leaves the normal mode's active group alone.
+TEST_F(MainWindowModulesTest, SingleModuleModeRestoresAndSavesTheLastPosition)
+{
+    WriteSettings("[LAST_POSITION_COMPANY_1]\r\nActiveGroupIndex=2\r\nModule_10001=104\r\n");
+    {
+        auto window = ShowWindow({"DEMO01/001", "S", "ana", "1", "", "10001"});
+        TMenuTreeView* sales = Modules().TreeOf(10001);
+        ASSERT_NE(sales, nullptr);
+        ASSERT_NE(sales->SelectedNode(), nullptr);
+        EXPECT_EQ(sales->SelectedNode(), sales->FindByProcessNumber(104)) << "the stored position is selected";
+        sales->SelectNode(sales->FindByProcessNumber(102), false);
+    }
+    const IniFile settings(SettingsFile());
+    EXPECT_EQ(settings.readString("LAST_POSITION_COMPANY_1", "Module_10001", ""), "102");
+    EXPECT_EQ(settings.readString("LAST_POSITION_COMPANY_1", "ActiveGroupIndex", ""), "2");
+}
+
+// Single-module mode with a module the company lacks: the user is told, and the showing's other
+// steps still run: the splash goes, the status bar is filled, the ping starts.
+TEST_F(MainWindowModulesTest, AFailedModuleAtShowingSkipsNoOtherShowingStep)
+{
+    auto window = ShowWindow({"DEMO01/001", "S", "ana", "1", "", "77"});
+    ASSERT_FALSE(adapter->messages.empty());
+    EXPECT_EQ(adapter->messages[0].text, "Identificador de módulo (77) no válido");
+    EXPECT_EQ(splashFreed, 1);
+    EXPECT_EQ(window->findChild<QLabel*>("stbPanel0")->text(), "Usuario: ana");
+    EXPECT_TRUE(window->PanelsReady());
+    EXPECT_TRUE(window->actMarvik->isVisible());
+    EXPECT_TRUE(window->TimerPing->isActive());
+}
+
+// A picture of the window with its modules and a menu shown (kept with KV_SHOT_DIR for review):
+// every row of the expanded tree has its text drawn where the tree shows it.
 TEST_F(MainWindowModulesTest, WindowPictureShowsModulesAndMenu)
 {
     WriteSettings("[RECENTS_MODULE_10001_COMPANY_1]\r\n103=Facturas (Facturación)|38\r\n"
@@ -142,11 +194,24 @@ TEST_F(MainWindowModulesTest, WindowPictureShowsModulesAndMenu)
     Modules().TreeOf(10001)->expandAll();
     QTest::qWait(50);
     const QImage shot = window->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
     if (const QByteArray dir = qgetenv("KV_SHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         shot.save(QString::fromLocal8Bit(dir) + "/window-modules.png");
     }
+    TMenuTreeView* tree = Modules().TreeOf(10001);
+    ASSERT_TRUE(tree->isVisible());
+    int rows = 0;
+    for (QTreeWidgetItem* item = tree->topLevelItem(0); item; item = tree->itemBelow(item)) {
+        const QRect row = tree->visualItemRect(item);
+        if (!tree->viewport()->rect().contains(row)) continue;   // scrolled out of the tree
+        ++rows;
+        const QRect drawn = QRect(tree->viewport()->mapTo(window.get(), row.topLeft()), row.size()) & shot.rect();
+        int ink = 0;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x) ink += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 20) << item->text(0).toStdString() << " shows no text";
+    }
+    EXPECT_GT(rows, 2) << "the expanded tree shows no rows";
 }
 
 } // namespace

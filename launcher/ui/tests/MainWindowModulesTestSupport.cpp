@@ -106,6 +106,7 @@ std::unique_ptr<TfrmMenuKovex> MainWindowModulesTest::ShowWindow(std::vector<std
     options.adapterFactory = [this] { return adapter; };
     options.parameters = std::move(parameters);
     options.screenWidth = [] { return 1280; };
+    options.freeSplash = [this] { ++splashFreed; };
     const MainWindowModulesFactory make = MakeMainWindowModules(edges);
     options.modulesFactory = [this, make](TfrmMenuKovex& window, IMenuPlatformAdapter& platform) {
         auto made = make(window, platform);

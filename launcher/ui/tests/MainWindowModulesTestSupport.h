@@ -61,6 +61,7 @@ protected:
     std::filesystem::path folder;
     std::shared_ptr<FakeModulesAdapter> adapter = std::make_shared<FakeModulesAdapter>();
     int endings = 0;
+    int splashFreed = 0;
     struct HelpShown {
         std::string file;
         std::uint32_t command;

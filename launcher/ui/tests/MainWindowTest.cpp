@@ -26,6 +26,7 @@
 #include "uikit/Office11Colors.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace kv::launcher::testing {
 namespace {
@@ -197,14 +198,14 @@ TEST_F(MainWindowTest, NoRestoreIgnoresTheLayoutFilesButReadsTheMenuSection)
         window->LoadWindowLayout();
         window->Dock("dpFavoritos")->hide();
     }
-    IniFile(File("menu_ana.ini")).writeInteger("Menu", "FontSize", 3);
+    IniFile(File("menu_ana.ini")).writeInteger("Menu", "FontSize", 11);
     IniFile(File("menu_ana.ini")).writeBool("Menu", "LockedPanels", false);
     const std::string dockBefore = IniFile(File("menu_ana_dock.ini")).readString("Layout", "State", "");
 
     auto window = MakeWindow({"DEMO01/001", "S", "ana", "1", "", "", "NoRestore"});
     window->LoadWindowLayout();
     EXPECT_TRUE(Shown(window->Dock("dpFavoritos"))) << "the saved arrangement is not used";
-    EXPECT_EQ(window->FontSize(), 3);
+    EXPECT_EQ(window->FontSize(), 11);
     EXPECT_FALSE(window->actLockPanels->isChecked());
     EXPECT_EQ(IniFile(File("menu_ana_dock.ini")).readString("Layout", "State", ""), dockBefore);
     EXPECT_TRUE(std::filesystem::exists(File("menu_ana_bars.ini")));
@@ -487,7 +488,34 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow)
     EXPECT_EQ(adapter->messages.size(), 1u);
 }
 
-// Keeps a picture of the window with its docks (KV_SHOT_DIR) for review.
+// The window's picture, locked and unlocked (kept with KV_SHOT_DIR for review): every shown title
+// strip shows the navigation pane's header colour at its top, and the status bar lies whole inside
+// the picture with its panels' texts on it.
+void CheckWindowPicture(TfrmMenuKovex& window, const char* name)
+{
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    if (const char* dir = std::getenv("KV_SHOT_DIR")) shot.save(QString(dir) + "/" + name + ".png");
+    const uikit::TdxOffice11Colors colours(window.palette());
+    int strips = 0;
+    for (auto* strip : window.findChildren<uikit::TGradientPanel*>()) {
+        if (!strip->isVisibleTo(&window) || strip->width() < 4) continue;
+        ++strips;
+        const QPoint top = strip->mapTo(&window, QPoint(strip->width() - 3, 0));
+        EXPECT_EQ(QColor(shot.pixel(top)), colours.Office11NavPaneHeaderColor1)
+            << name << ": " << strip->objectName().toStdString() << " shows " << QColor(shot.pixel(top)).name().toStdString();
+    }
+    EXPECT_GE(strips, 4) << name << ": the title strips are not shown";
+    QStatusBar* status = window.statusBar();
+    const QRect band(status->mapTo(&window, QPoint(0, 0)), status->size());
+    ASSERT_TRUE(status->isVisible()) << name;
+    EXPECT_TRUE(shot.rect().contains(band)) << name << ": the status bar lies outside the window";
+    std::set<QRgb> seen;
+    for (int y = band.top(); y <= band.bottom() && y < shot.height(); ++y)
+        for (int x = band.left(); x <= band.right() && x < shot.width(); ++x) seen.insert(shot.pixel(x, y));
+    EXPECT_GT(seen.size(), 8u) << name << ": the status bar shows no text";
+}
+
 TEST_F(MainWindowTest, WindowPicture)
 {
     adapter->session->country = "CL";
@@ -498,13 +526,10 @@ TEST_F(MainWindowTest, WindowPicture)
     window->show();
     window->LoadBuiltInLayout();
     window->findChild<QDockWidget*>("dpTitulo")->show();
-    QApplication::processEvents();
-    if (const char* dir = std::getenv("KV_SHOT_DIR")) window->grab().save(QString(dir) + "/main-window.png");
     for (const char* name : DockNames) EXPECT_NE(window->Dock(name), nullptr);
+    CheckWindowPicture(*window, "main-window");
     window->actLockPanels->setChecked(false);
-    QApplication::processEvents();
-    if (const char* dir = std::getenv("KV_SHOT_DIR"))
-        window->grab().save(QString(dir) + "/main-window-unlocked.png");
+    CheckWindowPicture(*window, "main-window-unlocked");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "platform/dataset/TClientDatasetBR.h"
+#include "uikit/GradientPanel.h"
+#include "uikit/Office11Colors.h"
 #include "uikit/grid/TDBGridBr.h"
 
 #include <QAction>
@@ -106,17 +108,33 @@ TEST_F(MenuSearchPanelWindowTest, TheHiddenDockLeavesNothingToOpen)
     EXPECT_FALSE(panel.OpenAction().isEnabled());
 }
 
-// With KV_SHOT_DIR set: the panel in its dock after a search over every module, kept for review.
+// The panel in its dock after a search over every module (kept with KV_SHOT_DIR for review): its
+// title strip shows the navigation pane's header colour and each row found has its text drawn.
 TEST_F(MenuSearchPanelWindowTest, PictureOfThePanel)
 {
-    const char* shots = std::getenv("KV_SHOT_DIR");
-    if (!shots) GTEST_SKIP() << "KV_SHOT_DIR not set";
     auto window = ShowWindow();
     const HiddenAtEnd hidden{*window};
     MenuSearchPanel& panel = AddPanel(*window);
-    Found(panel, "recibos", true);
-    QTest::qWait(200);
-    window->Dock("dpBuscar")->grab().save(QString::fromUtf8(shots) + "/search-panel.png");
+    ASSERT_EQ(Found(panel, "recibos", true).size(), 2u);
+    QDockWidget* dock = window->Dock("dpBuscar");
+    QApplication::processEvents();
+    const QImage shot = dock->grab().toImage();
+    if (const char* shots = std::getenv("KV_SHOT_DIR")) shot.save(QString::fromUtf8(shots) + "/search-panel.png");
+
+    const auto* strip = window->findChild<uikit::TGradientPanel*>("dpBuscarTitulo");
+    ASSERT_NE(strip, nullptr);
+    const QPoint top = strip->mapTo(dock, QPoint(strip->width() - 3, 0));
+    EXPECT_EQ(QColor(shot.pixel(top)), uikit::TdxOffice11Colors(window->palette()).Office11NavPaneHeaderColor1)
+        << "the title strip shows " << QColor(shot.pixel(top)).name().toStdString();
+    uikit::TDBGridBr& grid = panel.Grid();
+    for (int row = 0; row < 2; ++row) {
+        const QRect band(0, grid.rowViewportPosition(row), grid.viewport()->width(), grid.rowHeight(row));
+        const QRect drawn = QRect(grid.viewport()->mapTo(dock, band.topLeft()), band.size()) & shot.rect();
+        int ink = 0;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x) ink += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 20) << "row " << row << " shows no text";
+    }
 }
 
 } // namespace

@@ -245,7 +245,8 @@ TEST_F(MenuSearchWindowTest, F3PutsTheFocusInTheLabelledBox)
     EXPECT_EQ(box->lineEdit()->selectedText(), "notas") << "the text is selected, ready to be typed over";
 }
 
-// A picture of the drop-down open over the window, kept with KV_SHOT_DIR for review.
+// A picture of the drop-down open over the window (kept with KV_SHOT_DIR for review): the list lies
+// beside the box, never over the typed text, and every row it shows has its text drawn.
 TEST_F(MenuSearchWindowTest, DropDownPicture)
 {
     auto window = Show();
@@ -260,10 +261,24 @@ TEST_F(MenuSearchWindowTest, DropDownPicture)
     QPainter painter(&shot);
     painter.drawPixmap(popup->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), popup->grab());
     painter.end();
-    EXPECT_FALSE(shot.isNull());
     if (const QByteArray dir = qgetenv("KV_SHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         shot.save(QString::fromLocal8Bit(dir) + "/menu-search.png");
+    }
+    const QRect boxArea(box->mapToGlobal(QPoint()), box->size());
+    EXPECT_FALSE(QRect(popup->mapToGlobal(QPoint()), popup->size()).contains(boxArea.center()))
+        << "the list covers the typed text";
+    const QImage list = popup->grab().toImage();
+    QAbstractItemView* view = box->view();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        if (!view->viewport()->rect().intersects(rect)) continue;   // scrolled out of the list
+        const QRect drawn = QRect(view->viewport()->mapTo(popup, rect.topLeft()), rect.size()) & list.rect();
+        int ink = 0;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x) ink += qGray(list.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 20) << "row " << row << " shows no text";
     }
 }
 

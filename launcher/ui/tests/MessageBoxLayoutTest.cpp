@@ -15,7 +15,8 @@ std::vector<std::string> texts(const MessageBoxLayout& layout)
 }
 
 // The kind bits choose the buttons, left to right, with the numbers they answer; the default bits
-// pick one of them (the first when the box has fewer); closing answers Cancel where there is one.
+// pick one of them (the first when the box has fewer); closing answers Cancel where there is one,
+// else No, else Abort: never the default when that is yes, retry or ignore.
 TEST(MessageBoxLayout, FlagsGiveButtonsDefaultAndCloseAnswer)
 {
     struct Case {
@@ -29,15 +30,17 @@ TEST(MessageBoxLayout, FlagsGiveButtonsDefaultAndCloseAnswer)
         {0x1, {"Aceptar=1", "Cancelar=2"}, IDOK, IDCANCEL},
         {0x101, {"Aceptar=1", "Cancelar=2"}, IDCANCEL, IDCANCEL},
         {0x2, {"Anular=3", "Reintentar=4", "Omitir=5"}, IDABORT, IDABORT},
-        {0x202, {"Anular=3", "Reintentar=4", "Omitir=5"}, IDIGNORE, IDIGNORE},
+        {0x202, {"Anular=3", "Reintentar=4", "Omitir=5"}, IDIGNORE, IDABORT},
+        {0x102, {"Anular=3", "Reintentar=4", "Omitir=5"}, IDRETRY, IDABORT},
         {0x3, {"Sí=6", "No=7", "Cancelar=2"}, IDYES, IDCANCEL},
         {0x203, {"Sí=6", "No=7", "Cancelar=2"}, IDCANCEL, IDCANCEL},
         {0x303, {"Sí=6", "No=7", "Cancelar=2"}, IDYES, IDCANCEL},   // no fourth button
-        {0x4, {"Sí=6", "No=7"}, IDYES, IDYES},
+        {0x4, {"Sí=6", "No=7"}, IDYES, IDNO},
         {0x104, {"Sí=6", "No=7"}, IDNO, IDNO},
         {0x5, {"Reintentar=4", "Cancelar=2"}, IDRETRY, IDCANCEL},
         {0x9, {"Aceptar=1"}, IDOK, IDOK},                            // unknown kind
-        {0x24, {"Sí=6", "No=7"}, IDYES, IDYES},                      // icon bits do not change the kind
+        {0x24, {"Sí=6", "No=7"}, IDYES, IDNO},                       // icon bits do not change the kind
+        {0x4024, {"Sí=6", "No=7"}, IDYES, IDNO},                     // nor does the help bit
     };
     for (const Case& c : cases) {
         const MessageBoxLayout layout = MessageBoxLayoutFor(c.flags);
@@ -47,23 +50,27 @@ TEST(MessageBoxLayout, FlagsGiveButtonsDefaultAndCloseAnswer)
     }
 }
 
-TEST(MessageBoxLayout, IconAndTopMostBits)
+TEST(MessageBoxLayout, IconTopMostAndHelpBits)
 {
     struct Case {
         std::int32_t flags;
         MessageBoxIcon icon;
         bool topMost;
+        bool help;
     };
-    for (const Case& c : std::vector<Case>{{0x00, MessageBoxIcon::None, false},
-                                           {0x10, MessageBoxIcon::Stop, false},
-                                           {0x24, MessageBoxIcon::Question, false},
-                                           {0x30, MessageBoxIcon::Exclamation, false},
-                                           {0x40, MessageBoxIcon::Information, false},
-                                           {0x50, MessageBoxIcon::None, false},
-                                           {0x40040, MessageBoxIcon::Information, true}}) {
+    for (const Case& c : std::vector<Case>{{0x00, MessageBoxIcon::None, false, false},
+                                           {0x10, MessageBoxIcon::Stop, false, false},
+                                           {0x24, MessageBoxIcon::Question, false, false},
+                                           {0x30, MessageBoxIcon::Exclamation, false, false},
+                                           {0x40, MessageBoxIcon::Information, false, false},
+                                           {0x50, MessageBoxIcon::None, false, false},
+                                           {0x40040, MessageBoxIcon::Information, true, false},
+                                           {0x4010, MessageBoxIcon::Stop, false, true},
+                                           {0x45030, MessageBoxIcon::Exclamation, true, true}}) {
         const MessageBoxLayout layout = MessageBoxLayoutFor(c.flags);
         EXPECT_EQ(layout.icon, c.icon) << std::hex << c.flags;
         EXPECT_EQ(layout.topMost, c.topMost) << std::hex << c.flags;
+        EXPECT_EQ(layout.helpButton, c.help) << std::hex << c.flags;
     }
 }
 

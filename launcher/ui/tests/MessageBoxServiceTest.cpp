@@ -69,27 +69,78 @@ TEST(MessageBoxService, PressedButtonGivesItsNumber)
     }
 }
 
-// Closing a box (Escape, or its title bar's button) presses Cancel when it has one, else its
-// default button; Enter presses the default button.
-TEST(MessageBoxService, ClosingAnswersCancelOrTheDefault)
+// Closing a box (Escape, or its title bar's button) never says yes: it presses Cancel when the box
+// has one, else No, else Abort; Enter presses the default button. A question such as "¿Está seguro
+// de que desea cerrar la sesión?" left with Escape keeps the session.
+TEST(MessageBoxService, ClosingNeverAnswersYes)
 {
     struct Case {
         std::int32_t flags;
         bool escape;
         std::int32_t answer;
     };
-    for (const Case& c : std::vector<Case>{{0x1, true, IDCANCEL}, {0x3, false, IDCANCEL}, {0x4, true, IDYES},
-                                           {0x104, false, IDNO}, {0x0, true, IDOK}, {0x101, false, IDCANCEL}}) {
+    for (const Case& c : std::vector<Case>{{0x1, true, IDCANCEL}, {0x3, false, IDCANCEL}, {0x4, true, IDNO},
+                                           {0x24, false, IDNO}, {0x24, true, IDNO}, {0x104, false, IDNO},
+                                           {0x202, true, IDABORT}, {0x0, true, IDOK}, {0x101, false, IDCANCEL}}) {
         whenDialogShows("QMessageBox", [&](QWidget* box) {
             if (c.escape)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
                 box->close();
         });
-        EXPECT_EQ(MessageBoxService::Show(nullptr, "Texto", "Aviso", c.flags), c.answer) << std::hex << c.flags;
+        EXPECT_EQ(MessageBoxService::Show(nullptr, "Texto", "Aviso", c.flags), c.answer)
+            << std::hex << c.flags << (c.escape ? " escape" : " close");
     }
     whenDialogShows("QMessageBox", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(MessageBoxService::Show(nullptr, "Texto", "Aviso", 0x104), IDNO);
+    whenDialogShows("QMessageBox", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(MessageBoxService::Show(nullptr, "Texto", "Aviso", 0x24), IDYES);
+}
+
+// The core's closing question goes through the installed service: Escape on it is a no.
+TEST(MessageBoxService, EscapeOnTheCoresYesNoQuestionAnswersNo)
+{
+    const ScopedMessageBoxService service;
+    whenDialogShows("QMessageBox", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(desktop().systemMessageBox(0, "¿Está seguro de que desea cerrar la sesión de BRUMO?", "BRUMO", 36), IDNO);
+}
+
+// The help flag adds "Ayuda" last: pressing it tells the help handler the box's owner and leaves the
+// box open; the box then answers as usual, and Escape after a help request is still the close answer.
+TEST(MessageBoxService, HelpButtonAsksForHelpAndKeepsTheBoxOpen)
+{
+    QWidget window;
+    window.show();
+    std::vector<QWidget*> asked;
+    MessageBoxService::SetHelpHandler([&](QWidget* owner) { asked.push_back(owner); });
+    struct Case {
+        bool escapeAfterHelp;
+        std::int32_t answer;
+    };
+    for (const Case& c : std::vector<Case>{{false, IDOK}, {true, IDOK}}) {
+        asked.clear();
+        std::vector<QString> shown;
+        bool openAfterHelp = false;
+        whenDialogShows("QMessageBox", [&](QWidget* box) {
+            shown = buttonTexts(box);
+            clickButton(box, "Ayuda");
+            openAfterHelp = box->isVisible();
+            if (c.escapeAfterHelp)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                clickButton(box, "Aceptar");
+        });
+        EXPECT_EQ(MessageBoxService::Show(&window, "No se pudo grabar.", "Error", 0x4010), c.answer);
+        EXPECT_EQ(shown, (std::vector<QString>{"Aceptar", "Ayuda"}));
+        EXPECT_TRUE(openAfterHelp);
+        EXPECT_EQ(asked, std::vector<QWidget*>{&window});
+    }
+    whenDialogShows("QMessageBox", [&](QWidget* box) {
+        clickButton(box, "Ayuda");
+        box->close();
+    });
+    EXPECT_EQ(MessageBoxService::Show(&window, "¿Seguir?", "Pregunta", 0x4024), IDNO);
+    MessageBoxService::SetHelpHandler(nullptr);
 }
 
 // Texts come from servers and logs: markup is shown as typed, and CR LF is a line break.

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace kv::logond {
 
@@ -27,14 +29,18 @@ bool WriteAll(int out, const char* bytes, std::size_t size)
 std::optional<SignOnFacts> ParseDialogArguments(int argc, const char* const argv[])
 {
     SignOnFacts facts;
-    bool named[3] = {false, false, false};
+    const std::array<std::pair<std::string_view, QString*>, 4> options{{{"--user", &facts.user},
+                                                                       {"--company", &facts.company},
+                                                                       {"--installation", &facts.installation},
+                                                                       {"--notice", &facts.notice}}};
+    std::array<bool, 4> named{};
     for (int i = 1; i < argc; i += 2) {
         const std::string_view option = argv[i];
-        const int index = option == "--user" ? 0 : option == "--company" ? 1 : option == "--installation" ? 2 : -1;
-        if (index < 0 || named[index] || i + 1 >= argc) return std::nullopt;
+        std::size_t index = 0;
+        while (index < options.size() && options[index].first != option) ++index;
+        if (index == options.size() || named[index] || i + 1 >= argc) return std::nullopt;
         named[index] = true;
-        QString& value = index == 0 ? facts.user : index == 1 ? facts.company : facts.installation;
-        value = QString::fromUtf8(argv[i + 1]);
+        *options[index].second = QString::fromUtf8(argv[i + 1]);
     }
     if (!named[0] || facts.user.trimmed().isEmpty()) return std::nullopt;
     return facts;

@@ -1,8 +1,9 @@
 #pragma once
 // The program kvlogon-dialog around the sign-on dialog, as kvlogond runs it:
 //
-//   kvlogon-dialog --user USER --company COMPANY --installation INSTALLATION
+//   kvlogon-dialog --user USER --company COMPANY --installation INSTALLATION [--notice TEXT]
 //
+// The notice, when given, says why the password is asked again (the last one typed was wrong).
 // It shows the dialog; on "Aceptar" it writes the typed password as UTF-8, nothing before or after
 // it, to its standard output and exits 0; on cancel it writes nothing and exits 1. Bad arguments or
 // an output it cannot write exit 2. The password is never on a command line and never logged.

@@ -37,6 +37,11 @@ SignOnDialog::SignOnDialog(const SignOnFacts& facts, QWidget* parent) : QDialog(
     userLabel = FactLabel(facts.user, this);
     companyLabel = FactLabel(facts.company, this);
     installationLabel = FactLabel(facts.installation, this);
+    noticeLabel = new QLabel(facts.notice, this);
+    noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    noticeLabel->setTextFormat(Qt::PlainText);
+    noticeLabel->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    noticeLabel->setVisible(!facts.notice.isEmpty());
     passwordBox = new QLineEdit(this);
     passwordBox->setObjectName(QStringLiteral("passwordBox"));
     passwordBox->setEchoMode(QLineEdit::Password);
@@ -60,6 +65,7 @@ SignOnDialog::SignOnDialog(const SignOnFacts& facts, QWidget* parent) : QDialog(
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
+    layout->addWidget(noticeLabel);
     layout->addSpacing(4);
     layout->addLayout(form);
     layout->addSpacing(8);

@@ -18,6 +18,7 @@ struct SignOnFacts {
     QString user;
     QString company;
     QString installation;
+    QString notice;   // why the password is asked again (the last one was wrong); empty the first time
 };
 
 class SignOnDialog : public QDialog {
@@ -30,6 +31,7 @@ public:
     QLabel* userLabel = nullptr;
     QLabel* companyLabel = nullptr;
     QLabel* installationLabel = nullptr;
+    QLabel* noticeLabel = nullptr;   // shown only with a notice
     QLineEdit* passwordBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

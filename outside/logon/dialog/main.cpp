@@ -11,7 +11,9 @@ int main(int argc, char* argv[])
 {
     const auto facts = kv::logond::ParseDialogArguments(argc, argv);
     if (!facts) {
-        std::fputs("uso: kvlogon-dialog --user USUARIO --company EMPRESA --installation INSTALACION\n", stderr);
+        std::fputs("uso: kvlogon-dialog --user USUARIO --company EMPRESA --installation INSTALACION"
+                   " [--notice AVISO]\n",
+                   stderr);
         return kv::logond::DialogFailed;
     }
     // The toolkit sees only the program's name: a user or company text is never read as one of its options.

@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,55 @@ TEST_F(KvlogondDialog, TheDialogsAnswerGivesTheStatus)
         EXPECT_EQ(server->GetLogOnStatusText(), c.status == 12 ? "" : c.message.substr(0, c.message.find(" ("))) << c.answer;
         EXPECT_EQ(server->GetCompany(), nullptr) << c.answer;
         if (DialogShown(*daemon)) ExpectNowhere(*daemon, kWrong);
+    }
+}
+
+// A wrong typed password is asked for again, the dialog saying why and which try it is, up to three
+// tries in one sign-on: a right one on the way signs on, a cancel ends it silently, and a third
+// wrong one is refused as a wrong password.
+TEST_F(KvlogondDialog, AWrongTypedPasswordIsAskedForAgainUpToThreeTimes)
+{
+    const std::string wrong = std::string("printf '%s' '") + kWrong + "'";
+    const std::string right = std::string("printf '%s' '") + kTyped + "'";
+    struct Case {
+        std::vector<std::string> answers;   // the dialog's answer at each showing
+        bool signedOn;
+        std::int32_t status;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{wrong, wrong, right}, true, 0, ""},
+        {{wrong, "exit 1"}, false, 12, ""},
+        {{wrong, wrong, wrong, right}, false, 3, "Usuario o clave no válidos."},
+    };
+    for (const Case& c : cases) {
+        // Each showing counts itself and notes its arguments in the script's folder.
+        std::string script = "d=$(dirname \"$0\"); n=$(( $(cat \"$d/count\" 2>/dev/null || echo 0) + 1 ))\n"
+                             "echo $n > \"$d/count\"; echo \"$*\" >> \"$d/argv-all\"\ncase $n in\n";
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            script += std::to_string(i + 1) + ") " + c.answers[i] + " ;;\n";
+        script += "esac";
+        auto daemon = DaemonWithDialog(script, kDisplay);
+        auto server = daemon->Connect();
+        std::string message;
+        EXPECT_EQ(SignOnWithoutPassword(*server, false, message), c.signedOn) << c.answers.size();
+        EXPECT_EQ(server->GetLogOnStatus(), c.status) << c.answers.size();
+        EXPECT_EQ(message, c.message) << c.answers.size();
+
+        const std::size_t shown = std::min<std::size_t>(c.answers.size(), 3);
+        EXPECT_EQ(ReadWhole(daemon->Folder() / "count"), std::to_string(shown) + "\n");
+        std::istringstream lines(ReadWhole(daemon->Folder() / "argv-all"));
+        std::vector<std::string> notices;
+        for (std::string line; std::getline(lines, line);) {
+            const auto at = line.find("--notice ");
+            notices.push_back(at == std::string::npos ? "" : line.substr(at + 9));
+        }
+        std::vector<std::string> expected{""};
+        for (std::size_t i = 2; i <= shown; ++i)
+            expected.push_back("Usuario o clave no válidos. Intento " + std::to_string(i) + " de 3.");
+        EXPECT_EQ(notices, expected) << c.answers.size();
+        ExpectNowhere(*daemon, kWrong);
+        if (c.signedOn) server->LogOff();
     }
 }
 

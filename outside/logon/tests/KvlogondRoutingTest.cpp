@@ -84,6 +84,12 @@ TEST_F(KvlogondRouting, AnswersWhereAComponentsServerIs)
     }
     // The computer is the configured application server, even before anyone signs on.
     EXPECT_EQ(logon::TextOf(logon::CallById(*server, m::GetServerName)), admprocSocket_);
+    // The client's three connection groups: the first names that server; there is no second or third.
+    EXPECT_EQ(logon::TextOf(logon::CallById(*server, 44)), admprocSocket_);
+    for (const DispId name : {47, 50})
+        EXPECT_EQ(logon::TextOf(logon::CallById(*server, name)), "") << "method " << name;
+    for (const DispId value : {48, 49, 51, 52, 71, 72})
+        EXPECT_EQ(logon::CallById(*server, value).toInt32(), 0) << "method " << value;
     // The current-data context holds no data objects: nothing to find, nothing to drop.
     const auto context = logon::DispatchOf(logon::CallById(*server, m::CurrentData));
     ASSERT_TRUE(context);

@@ -26,7 +26,7 @@ protected:
         const fs::path script = folder_.path() / ("dialog" + std::to_string(++scripts_) + ".sh");
         std::ofstream(script) << "#!/bin/sh\n" << answer << "\n";
         fs::permissions(script, fs::perms::owner_all);
-        return PromptRequest{script, "ana", "2", "DEMO01/001", 20s, -1};
+        return PromptRequest{script, "ana", "2", "DEMO01/001", 20s, -1, {}};
     }
 
     kv::testing::TempFolder folder_;

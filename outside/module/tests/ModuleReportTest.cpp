@@ -81,6 +81,7 @@ TEST(ModuleProgram, WithoutALiveSessionItReportsAndFails)
     const fs::path report = temp.path() / "report";
     ScopedEnv reportEnv("KOVEX_MODULE_REPORT", report.string());
     ScopedEnv socketEnv("KOVEX_LOGON_SOCKET", (temp.path() / "none" / "logon.sock").string());
+    ScopedEnv headless("QT_QPA_PLATFORM", "offscreen");   // no window, even where a display is named
 
     EXPECT_EQ(run({KV_MODULE, " ", "A", "JUAN", "1", "812", " ", " ", "/facturas"}, temp.path()), 1);
     const std::string text = readText(report);

@@ -1,9 +1,12 @@
 #pragma once
 // One machine for the whole test program: the installation settings are read into process-wide
 // collections once, so the installations the tests use are made before anything reads them.
-// DEMO01 is a platform installation whose system folder is systemFolder(); ERP01 an ERP one that
-// both collections list; each test works with versions of its own so marks never meet.
+// DEMO01 is a platform installation whose system folder is systemFolder(), known (as every platform
+// installation) only to the system-information service, which says it does not know NOEXISTE; ERP01
+// is an ERP one that both collections of the hives list; each test works with versions of its own
+// so marks never meet.
 
+#include "platform/sysinfo/tests/FakeSysInfoSource.h"
 #include "runtime/registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +33,10 @@ inline const fs::path& machineRoot()
         });
         const fs::path system = fs::path(pattern) / "Kovex" / "Sistema";
         fs::create_directories(system);
-        auto client = RegistryKey::open(Hive::LocalMachine, "\\Software\\Kovex\\Talvo\\DEMO01\\Client",
-                                        RegistryKey::Mode::Create);
-        client->writeString("SystemDir", system.string());
+        static sysinfo::testing::FakeSysInfoSource service;
+        static sysinfo::ScopedSysInfoSource seam(service);
+        service.set("client DEMO01 0", "HLNumber=<S>DEMO01\r\nSystemDir=<S>" + system.string() + "\r\n");
+        service.set("client NOEXISTE 0", "SysInfoException=<S>La instalación NOEXISTE no está registrada.\r\n");
         auto erp = RegistryKey::open(Hive::LocalMachine, "\\Software\\Kovex\\Brumo2000\\Llaves\\ERP01",
                                      RegistryKey::Mode::Create);
         erp->writeString("SystemDir", system.string());

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -167,6 +170,70 @@ TEST(ShellExecute, FinishedChildIsReapedNotLeftAZombie)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(gone) << proc << " still there (a zombie is never collected)";
+}
+
+// The program's environment gets the start's variables over this process's own: a given name
+// replaces the inherited value, the rest is inherited as it is.
+TEST(ShellExecute, ProgramGetsTheStartsVariablesOverTheInheritedOnes)
+{
+    TempFolder temp;
+    writeFile(temp.path() / "env.sh",
+              "#!/bin/sh\nprintf '%s\\n%s\\n' \"$KV_TEST_GIVEN\" \"$KV_TEST_KEPT\" > env.tmp\nmv env.tmp env\n",
+              fs::perms(0755));
+    ScopedEnv given("KV_TEST_GIVEN", "heredado");
+    ScopedEnv kept("KV_TEST_KEPT", "de este proceso");
+    StartExtras extras;
+    extras.environment = {"KV_TEST_GIVEN=DEMO01/001"};
+
+    ASSERT_GT(ShellExecute(0, "open", (temp.path() / "env.sh").string(), "", temp.path().string(), Show, extras), 32);
+    const auto seen = waitForFile(temp.path() / "env");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, "DEMO01/001\nde este proceso\n");
+}
+
+// A program that ends soon after its start is told with its file name (never its arguments) and
+// how it ended: its exit code or the signal that ended it.
+TEST(ShellExecute, TellsHowAProgramEndedSoonAfterItsStart)
+{
+    TempFolder temp;
+    struct Case {
+        std::string body;
+        int exitCode;
+        int signal;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        {"exit 3", 3, 0, true},
+        {"kill -TERM $$", 0, 15, true},
+        {"exit 0", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        writeFile(temp.path() / "Quick.sh", "#!/bin/sh\n" + c.body + "\n", fs::perms(0755));
+        // Shared with the waiting thread, which may outlive a failed wait.
+        struct Told {
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::optional<EarlyEnd> end;
+        };
+        const auto told = std::make_shared<Told>();
+        StartExtras extras;
+        extras.watch = std::chrono::minutes(1);
+        extras.onEarlyEnd = [told](const EarlyEnd& e) {
+            std::lock_guard lock(told->mutex);
+            told->end = e;
+            told->changed.notify_all();
+        };
+        ASSERT_GT(ShellExecute(0, "open", (temp.path() / "Quick.sh").string(), "\"secreto\"", temp.path().string(),
+                               Show, extras),
+                  32);
+        std::unique_lock lock(told->mutex);
+        ASSERT_TRUE(told->changed.wait_for(lock, std::chrono::seconds(30), [&] { return told->end.has_value(); }))
+            << c.body;
+        EXPECT_EQ(told->end->program, "Quick.sh") << c.body;
+        EXPECT_EQ(told->end->exitCode, c.exitCode) << c.body;
+        EXPECT_EQ(told->end->signal, c.signal) << c.body;
+        EXPECT_EQ(told->end->Failed(), c.failed) << c.body;
+    }
 }
 
 } // namespace

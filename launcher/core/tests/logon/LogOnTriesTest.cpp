@@ -42,6 +42,32 @@ TEST_F(LogOnTries, AnsweringServerIsAskedOnceAndRaisingServerUpToThreeTimes)
     }
 }
 
+// A refusal whose status has no text of its own shows the server's status text (a wrong password
+// is not an unavailable server); only when the server gives none either is it "Servidor no
+// disponible (N)". A status with a text of its own keeps it.
+TEST_F(LogOnTries, StatusWithoutATextShowsTheServersText)
+{
+    struct Case { std::int32_t status; std::string serverText; std::string message; };
+    const std::vector<Case> cases{
+        {3, "Usuario o clave no válidos.", "Usuario o clave no válidos."},
+        {4, "No hay una sesión abierta del usuario en la empresa.",
+         "No hay una sesión abierta del usuario en la empresa."},
+        {3, "", "Servidor no disponible (3)"},
+        {3, "  ", "Servidor no disponible (3)"},
+        {7, "Otro texto del servidor", "Servidor inválido."},
+    };
+    for (const auto& c : cases) {
+        server = std::make_shared<ScriptedLogOn>();
+        server->outcomes = {LogOnOutcome::answers(false)};
+        server->status = c.status;
+        server->statusText = c.serverText;
+        auto logueo = makeLogueo();
+        std::string message;
+        EXPECT_FALSE(logueo->LogOn(0, false, "ana", "clave", "EMP01", 0, 0, message));
+        EXPECT_EQ(message, c.message) << c.status << " " << c.serverText;
+    }
+}
+
 TEST_F(LogOnTries, ModeChoosesTheServersSignOnCall)
 {
     struct Case { std::int32_t mode; const char* method; std::string company; };

@@ -53,9 +53,9 @@ LogueoTest::LogueoTest()
 
     Desktop d;
     d.shellExecute = [this](std::intptr_t, std::string_view verb, std::string_view file, std::string_view parameters,
-                            std::string_view folder, int showMode) {
+                            std::string_view folder, int showMode, const os::StartExtras& extras) {
         shellCalls.push_back({std::string(verb), std::string(file), std::string(parameters), std::string(folder),
-                              showMode});
+                              showMode, extras.environment, static_cast<bool>(extras.onEarlyEnd)});
         const std::intptr_t answer = shellResults.front();
         if (shellResults.size() > 1)
             shellResults.pop_front();

@@ -49,6 +49,8 @@ struct ShellCall {
     std::string parameters;
     std::string folder;
     int showMode = 0;
+    std::vector<std::string> environment;   // the start's own variables
+    bool watched = false;                   // the start watches the program's first seconds
 };
 
 struct BoxCall {

@@ -3,7 +3,12 @@
 
 #include "LogueoFixture.h"
 
+#include "launcher/core/EarlyFailureNotice.h"
 #include "launcher/core/RunProgram.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 
 namespace kv::launcher::testing {
 namespace {
@@ -41,6 +46,9 @@ TEST_F(RunProgram, FileIsResolvedAndStartedFromTheProgramFolder)
         EXPECT_EQ(shellCalls[0].folder, "/opt/kovex/BIN");
         EXPECT_EQ(shellCalls[0].showMode, 5);
         EXPECT_EQ(shellCalls[0].parameters, R"(" " "A" "ana" "EMP01" "812" " " " " )") << c.file;
+        // The command line names no installation: the program learns it from its environment.
+        EXPECT_EQ(shellCalls[0].environment, std::vector<std::string>{"KOVEX_INSTALLATION=000001/001"}) << c.file;
+        EXPECT_TRUE(shellCalls[0].watched) << c.file;
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -137,6 +145,59 @@ TEST_F(RunProgram, FailureThroughTheMessageObjectCarriesCodeOne)
               (std::vector<Variant>{77, "Fallo al Ejecutar el Programa \r\n/opt/kovex/BIN/ventas.exe ",
                                     "The operating system denied access to the specified file.", "Atención",
                                     8240 | 0x200000}));
+}
+
+// A program that ends at once is told by its file name and its exit status or signal; one that
+// ended well is not told.
+TEST(EarlyFailure, TextNamesTheProgramAndHowItEnded)
+{
+    struct Case { os::EarlyEnd end; std::optional<std::string> text; };
+    const std::vector<Case> cases{
+        {{"contab.exe", 3, 0}, "El programa \"contab.exe\" terminó al iniciarse con el código de salida 3."},
+        {{"kvlive.exe", 0, 11}, "El programa \"kvlive.exe\" terminó al iniciarse por la señal 11."},
+        {{"ventas.exe", 0, 0}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EarlyFailureText(c.end), c.text) << c.end.program;
+}
+
+// A real program that exits 3 at once: the notice the window set is told its name and status,
+// never its arguments (a password among them), and the failure is logged.
+TEST_F(RunProgram, AProgramFailingAtOnceIsToldToTheUser)
+{
+    os::testing::TempFolder folder;
+    const auto program = folder.path() / "falla.exe";
+    std::ofstream(program) << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    Desktop real = desktop();
+    real.shellExecute = systemDesktop().shellExecute;
+    ScopedDesktop realStarts(std::move(real));
+
+    // Shared with the thread that sees the program end.
+    struct Told {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> texts;
+    };
+    const auto told = std::make_shared<Told>();
+    SetEarlyFailureNotice([told](const std::string& text) {
+        std::lock_guard lock(told->mutex);
+        told->texts.push_back(text);
+        told->changed.notify_all();
+    });
+    EXPECT_GT(ShellExecuteProgram(0, "open", program.string(), InstallationKey, 5, folder.path().string(),
+                                  R"x(" " "ana" "(secreto)" )x"),
+              32);
+    std::unique_lock lock(told->mutex);
+    const bool shown = told->changed.wait_for(lock, std::chrono::seconds(30), [&] { return !told->texts.empty(); });
+    lock.unlock();
+    SetEarlyFailureNotice({});
+    ASSERT_TRUE(shown) << "the failure was not told";
+    const std::string expected = "El programa \"falla.exe\" terminó al iniciarse con el código de salida 3.";
+    EXPECT_EQ(told->texts, std::vector<std::string>{expected});
+    EXPECT_TRUE(logHas(expected));
+    for (const auto& line : logLines())
+        EXPECT_EQ(line.find("secreto"), std::string::npos) << line;
 }
 
 } // namespace

@@ -146,6 +146,21 @@ TEST_F(MenuLoad, LineBreaksAndTabsInDescriptionsCannotShiftTheNodes)
     EXPECT_EQ(tree.Node(3).Data()->ProcessNumber, "814");
 }
 
+// The administration menu starts with the module's own row, "&Administración": its accelerator
+// marker, and any other, is no part of what a node shows.
+TEST_F(MenuLoad, AcceleratorMarkersAreNotShown)
+{
+    SetMenu(10001, {{900, "&Administración", 0, "", "", "", ""},
+                    {901, "&Usuarios", 2, "", "", "", ""},
+                    {902, "Alta de usuarios", 3, "admin.exe", "", "", ""}});
+    adapter->LoadModuleMenu(10001);
+    TMenuTree& tree = TreeOf(10001);
+    ASSERT_EQ(tree.Count(), 3u);
+    EXPECT_EQ(tree.Node(0).Text(), "Administración");
+    EXPECT_EQ(tree.Node(1).Text(), "Usuarios");
+    EXPECT_EQ(tree.Node(1).Data()->Description, "\"Administración\"|\"Usuarios\"");
+}
+
 TEST_F(MenuLoad, LongFieldsAreCutByCharacters)
 {
     const std::string longName = std::string(79, 'x') + "ñandú";   // the 80th character is two bytes

@@ -34,7 +34,7 @@ namespace kv::logond {
 namespace {
 
 const SignOnFacts kFacts{QStringLiteral("ana"), QStringLiteral("Distribuidora Pacífico S.A."),
-                         QStringLiteral("DEMO01/001")};
+                         QStringLiteral("DEMO01/001"), QString()};
 const QString kTyped = QStringLiteral("Zorzal-7319 ñ");
 
 void WaitExposed(QWidget& widget)
@@ -116,6 +116,7 @@ TEST(SignOnDialog, ShowsWhoSignsOnAndMasksThePassword)
     EXPECT_EQ(dialog.installationLabel->text(), kFacts.installation);
     EXPECT_EQ(dialog.okButton->text(), QStringLiteral("Aceptar"));
     EXPECT_EQ(dialog.cancelButton->text(), QStringLiteral("Cancelar"));
+    EXPECT_FALSE(dialog.noticeLabel->isVisible()) << "the first asking has no notice";
     EXPECT_TRUE(dialog.okButton->isDefault());
     EXPECT_EQ(QApplication::focusWidget(), dialog.passwordBox);
 
@@ -164,6 +165,34 @@ TEST(SignOnDialog, HandsOverWhatWasTypedOnlyWhenAccepted)
     }
 }
 
+// Asked again after a wrong password, the dialog says so above the form, in full, with an empty
+// password box.
+TEST(SignOnDialog, AskedAgainItSaysTheLastPasswordWasWrong)
+{
+    SignOnFacts facts = kFacts;
+    facts.notice = QStringLiteral("Usuario o clave no válidos. Intento 2 de 3.");
+    SignOnDialog dialog(facts);
+    dialog.show();
+    WaitExposed(dialog);
+    ASSERT_TRUE(dialog.noticeLabel->isVisible());
+    EXPECT_EQ(dialog.noticeLabel->text(), facts.notice);
+    EXPECT_GE(dialog.noticeLabel->width(), dialog.noticeLabel->sizeHint().width());
+    EXPECT_LT(dialog.noticeLabel->geometry().bottom(), dialog.passwordBox->geometry().top());
+    EXPECT_EQ(dialog.passwordBox->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.passwordBox);
+    // The notice is in the picture: some of its pixels are the notice's red.
+    const QImage picture = dialog.grab().toImage();
+    const QRect area = dialog.noticeLabel->geometry();
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red += pixel.red() > 120 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    EXPECT_GT(red, 20) << "no red text where the notice is";
+    KeepShot(picture, "kvlogon-dialog-retry");
+}
+
 TEST(SignOnDialog, TakesItsFactsFromNamedOptions)
 {
     struct Case {
@@ -178,6 +207,9 @@ TEST(SignOnDialog, TakesItsFactsFromNamedOptions)
         {{"d", "--user"}, false},
         {{"d", "--user", "ana", "--user", "eva"}, false},
         {{"d", "--user", "ana", "-platform", "offscreen"}, false},
+        {{"d", "--user", "ana", "--notice", "Intento 2 de 3."}, true},
+        {{"d", "--user", "ana", "--notice"}, false},
+        {{"d", "--user", "ana", "--notice", "a", "--notice", "b"}, false},
     };
     for (const Case& c : cases) {
         const auto facts = ParseDialogArguments(static_cast<int>(c.argv.size()), c.argv.data());
@@ -189,6 +221,7 @@ TEST(SignOnDialog, TakesItsFactsFromNamedOptions)
     EXPECT_EQ(facts->user, QStringLiteral("ana"));
     EXPECT_EQ(facts->company, kFacts.company);
     EXPECT_EQ(facts->installation, QStringLiteral("X/1"));
+    EXPECT_EQ(facts->notice, QString());
 }
 
 // The program itself: bad arguments end it at once with 2 and nothing on its output; good ones put

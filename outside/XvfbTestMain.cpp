@@ -1,5 +1,6 @@
-// The main of the sign-on dialog's tests: the real X11 platform (they run inside xvfb-run) with the
-// Fusion style and its standard palette, so the picture they keep looks the same on every machine.
+// The main of the outside programs' window tests: the real X11 platform (they run inside xvfb-run)
+// with the Fusion style and its standard palette, so the pictures they keep look the same on every
+// machine.
 
 #include <QApplication>
 #include <QStyle>

@@ -1,0 +1,109 @@
+// The main window's place and panels as the user's settings bring them back: a saved place always
+// wholly on a screen, the bottom panel keeping its height when the window grows or shrinks, the reset
+// giving the built-in panels back. On the offscreen platform and its one screen (the separators
+// dragged with the mouse and the window on a real display: tests/xvfb/MainWindowScreenTest.cpp).
+
+#include "MainWindowTestSupport.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+namespace kv::launcher::testing {
+namespace {
+
+constexpr const char* PlacedSettings = "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=0\r\n";
+
+QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+TEST_F(MainWindowTest, ASavedPlaceComesBackWhollyOnTheScreen)
+{
+    const QRect area = ScreenArea();
+    ASSERT_EQ(area.topLeft(), QPoint(0, 0));
+    struct Case { QRect saved; QRect restored; };
+    const Case cases[] = {
+        {{100, 80, 500, 400}, {100, 80, 500, 400}},     // on the screen: exactly as saved
+        {{-5000, 100, 500, 400}, {0, 100, 500, 400}},   // left of every screen
+        {{area.width() - 100, area.height() - 50, 500, 400},
+         {area.width() - 500, area.height() - 400, 500, 400}},   // past the right and bottom edges
+        {{10, 10, 4000, 3000}, area},                   // larger than the screen
+    };
+    for (const Case& c : cases) {
+        WriteFile("menu_ana.ini", std::string(PlacedSettings) + "WLeft=" + std::to_string(c.saved.x()) +
+                                      "\r\nWTop=" + std::to_string(c.saved.y()) + "\r\nWWidth=" +
+                                      std::to_string(c.saved.width()) + "\r\nWHeight=" +
+                                      std::to_string(c.saved.height()) + "\r\n");
+        auto window = MakeWindow();
+        window->setMinimumSize(0, 0);
+        window->LoadWindowLayout();
+        EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(window->geometry(), c.restored) << "saved " << c.saved.x() << "," << c.saved.y();
+        adapter->signOnEnded = true;   // nothing to save
+        window.reset();
+        adapter->signOnEnded = false;
+    }
+}
+
+// The saved maximised state comes back as the screen's free area, and the window keeps its normal
+// place for later: un-maximised it goes there, and that place is what is saved.
+TEST_F(MainWindowTest, AMaximisedWindowComesBackOnTheScreenAndKeepsItsNormalPlace)
+{
+    WriteFile("menu_ana.ini", "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=2\r\n");
+    auto window = MakeWindow();
+    window->move(-3000, 4000);
+    window->LoadWindowLayout();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->geometry(), ScreenArea());
+    window->show();
+    QApplication::processEvents();
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() != ScreenArea().size(); }));
+    EXPECT_TRUE(ScreenArea().contains(window->frameGeometry()));
+    EXPECT_NE(window->geometry(), ScreenArea()) << "the normal place is not the maximised one";
+}
+
+// Docks share the window around an empty centre: the middle row takes the window's growth, the
+// bottom panel keeps its height.
+TEST_F(MainWindowTest, AGrowingWindowKeepsTheBottomPanelsHeight)
+{
+    auto window = MakeWindow();
+    window->resize(1100, 600);
+    window->show();
+    window->LoadBuiltInLayout();
+    QApplication::processEvents();
+    ASSERT_EQ(window->Dock("dpNavegador")->height(), 140);
+    for (const int height : {900, 500, 700}) {
+        window->resize(1100, height);
+        QApplication::processEvents();
+        EXPECT_EQ(window->Dock("dpNavegador")->height(), 140) << "window " << height << " high";
+    }
+    EXPECT_EQ(window->Dock("dpModulos")->width(), 254);
+}
+
+// "Restablecer disposición de los paneles", answered yes, gives the built-in panels back.
+TEST_F(MainWindowTest, TheResetGivesTheBuiltInPanelSizes)
+{
+    auto window = MakeWindow();
+    window->resize(1200, 800);
+    window->show();
+    window->LoadBuiltInLayout();
+    QApplication::processEvents();
+    window->resizeDocks({window->Dock("dpNavegador")}, {400}, Qt::Vertical);
+    window->resizeDocks({window->Dock("dpModulos"), window->Dock("dpFavoritos")}, {120, 300}, Qt::Horizontal);
+    window->Dock("dpMisIndicadores")->setFloating(true);
+    QApplication::processEvents();
+    adapter->answers = {6};
+    window->actResetLayout->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Dock("dpMisIndicadores")->isFloating());
+    EXPECT_EQ(window->Dock("dpNavegador")->height(), 140);
+    EXPECT_EQ(window->Dock("dpModulos")->width(), 254);
+    EXPECT_EQ(window->Dock("dpFavoritos")->width(), 174);
+    EXPECT_EQ(window->Dock("dpMisIndicadores")->width(), 206);
+    EXPECT_GE(window->Dock("dpProcesos")->width(), 327);
+}
+
+} // namespace
+} // namespace kv::launcher::testing
