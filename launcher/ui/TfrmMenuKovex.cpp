@@ -415,7 +415,7 @@ void TfrmMenuKovex::ShowResultError(const TVarResult& result)
     // A result a server left without a message still says what it is.
     const std::string kind = (result.Component.empty() ? "" : result.Component + ", ") + "código " +
                              std::to_string(result.ErrorCode);
-    const std::string text = ErrorBoxText(result.Message.empty() ? result.NativeMessage : result.Message, kind);
+    const std::string text = ResultBoxText(result, kind);
     // The box's help button asks for this window's help: the result's file (in the system folder
     // unless it names its own) at its context.
     std::string helpFile = result.HelpName;

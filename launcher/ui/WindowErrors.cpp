@@ -1,6 +1,7 @@
 #include "launcher/ui/WindowErrors.h"
 
 #include "platform/log/TLogFile.h"
+#include "platform/result/TVarResult.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/text/Text.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* NoDescriptionText = "Se produjo un error sin descripción (%s).";
 constexpr const char* UnknownKind = "excepción desconocida";
+// The catalogue's row for a failure of a kind it does not know.
+constexpr std::int32_t UncataloguedCode = 0;
 
 WindowErrorHandler& handler()
 {
@@ -72,6 +75,15 @@ std::string ErrorBoxText(const std::string& message, const std::string& kind)
     std::string shown = NoDescriptionText;
     shown.replace(shown.find("%s"), 2, kind.empty() ? std::string(UnknownKind) : kind);
     return shown;
+}
+
+std::string ResultBoxText(const TVarResult& result, const std::string& kind)
+{
+    if (text::trim(result.Message).empty()) return ErrorBoxText(result.NativeMessage, kind);
+    const std::string native = text::trim(result.NativeMessage);
+    if (result.ErrorCode != UncataloguedCode || native.empty() || native == text::trim(result.Message))
+        return result.Message;
+    return result.Message + "\n\n" + native;
 }
 
 std::string ErrorBoxText(std::exception_ptr error)

@@ -10,6 +10,10 @@
 
 class QObject;
 
+namespace kv {
+class TVarResult;
+}
+
 namespace kv::launcher {
 
 using WindowErrorHandler = std::function<void(QObject* receiver, std::exception_ptr error)>;
@@ -20,6 +24,10 @@ bool HandleWindowError(QObject* receiver, std::exception_ptr error);
 // The text an error box shows: the message, or, for an error that came without one (a server that
 // left it empty), a generic text that names the error's kind. A box is never empty.
 std::string ErrorBoxText(const std::string& message, const std::string& kind);
+// The same for a result. An error the catalogue does not know (code 0) shows the catalogue's
+// generic text and, below it, the failure's own message: without it the user would not learn what
+// went wrong (a help viewer that is not set up, a file that could not be moved).
+std::string ResultBoxText(const TVarResult& result, const std::string& kind);
 // The same for a failure: its message and its class's name.
 std::string ErrorBoxText(std::exception_ptr error);
 // Writes the failure to the process's log, with `where` it was caught.

@@ -134,7 +134,8 @@ TEST_F(MainWindowTest, ActionFailuresGoToTheApplicationsHandlerAndNeverShowAnEmp
 
 // An error result with a help context shows the help button (flag 4000 hexadecimal), and the
 // window then offers the result's help: its file in the system folder at its context. A result the
-// server left without a message shows its native message, else a text naming its component and code.
+// server left without a message shows its native message, else a text naming its component and code;
+// a failure the catalogue does not know (code 0) shows its own message below the catalogue's text.
 TEST_F(MainWindowTest, AnErrorWithHelpOffersItsHelpAndNeverShowsAnEmptyText)
 {
     adapter->systemDir = folder.string();
@@ -147,14 +148,19 @@ TEST_F(MainWindowTest, AnErrorWithHelpOffersItsHelpAndNeverShowsAnEmptyText)
         std::int32_t helpContext;
         std::string shown;
         std::int32_t flags;
+        std::int32_t code = 1000;
     };
+    const std::string uncatalogued = "Se produjo un error no catalogado en el sistema.";
     for (const Case& c : {Case{"", "", 77, "Se produjo un error sin descripción (THotFixes, código 1000).", 0x4010},
                           Case{"", "Acceso denegado", 0, "Acceso denegado", 0x10},
-                          Case{"Sin conexión", "", 0, "Sin conexión", 0x10}}) {
+                          Case{"Sin conexión", "", 0, "Sin conexión", 0x10},
+                          Case{"Sin conexión", "socket cerrado", 0, "Sin conexión", 0x10},
+                          Case{uncatalogued, "No hay visor", 0, uncatalogued + "\n\nNo hay visor", 0x10, 0},
+                          Case{uncatalogued, "", 0, uncatalogued, 0x10, 0}}) {
         TVarResult result;
         result.ErrorType = 16;
         result.Component = "THotFixes";
-        result.ErrorCode = 1000;
+        result.ErrorCode = c.code;
         result.Message = c.message;
         result.NativeMessage = c.native;
         result.HelpName = "Ventas.chm";
