@@ -321,18 +321,6 @@ TEST_F(MainWindowTest, TheEditionGivesTitleLogoAndCaptions)
     }
 }
 
-// A source that never fetches: the viewer shows its message page.
-class IdleIndicatorSource : public dashboard::IndicatorSource {
-public:
-    bool Suspended() const override { return true; }
-    void Resume() override {}
-    void setCompanyFilter(std::string) override {}
-    std::string ValuesAsText() const override { return {}; }
-    bool Success() const override { return false; }
-    std::string ErrorText() const override { return "sin servicio"; }
-    TDateTime FetchTime() const override { return 0; }
-};
-
 // The "Mis Indicadores" panel gets its viewer from the queue once it shows, for the user and
 // company signed on, inside the panel; a new company gets a new viewer.
 TEST_F(MainWindowTest, TheIndicatorPanelGetsItsViewerOnceShownAndANewOneForANewCompany)

@@ -2,6 +2,7 @@
 // What the main window's tests share: a platform adapter that answers from its fields and records
 // the boxes it is asked to show, a fresh working folder per test, and a window made over them.
 
+#include "dashboard/viewer/IndicatorSource.h"
 #include "launcher/testing/FakeMenuPlatformAdapter.h"
 #include "launcher/ui/TfrmMenuKovex.h"
 
@@ -15,6 +16,18 @@
 #include <vector>
 
 namespace kv::launcher::testing {
+
+// An indicator source that never fetches: the viewer shows its message page ("sin servicio").
+class IdleIndicatorSource final : public dashboard::IndicatorSource {
+public:
+    bool Suspended() const override { return true; }
+    void Resume() override {}
+    void setCompanyFilter(std::string) override {}
+    std::string ValuesAsText() const override { return {}; }
+    bool Success() const override { return false; }
+    std::string ErrorText() const override { return "sin servicio"; }
+    TDateTime FetchTime() const override { return 0; }
+};
 
 // The window's platform: the base's answers, except that a box it has no answer left for cannot be
 // shown (ShowMessage raises).

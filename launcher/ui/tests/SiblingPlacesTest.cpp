@@ -32,18 +32,6 @@ using namespace std::chrono_literals;
 // Stands in for every program: leaves "<itself>.ran" holding the file it was started as.
 constexpr const char* MarkingProgram = "#!/bin/sh\necho \"$0\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.ran\"\n";
 
-// A viewer source that never fetches: the page's links are all the test needs.
-class IdleIndicatorSource final : public dashboard::IndicatorSource {
-public:
-    bool Suspended() const override { return true; }
-    void Resume() override {}
-    void setCompanyFilter(std::string) override {}
-    std::string ValuesAsText() const override { return {}; }
-    bool Success() const override { return false; }
-    std::string ErrorText() const override { return "sin servicio"; }
-    TDateTime FetchTime() const override { return 0; }
-};
-
 class SiblingPlaces : public MainWindowTest {
 protected:
     SiblingPlaces()

@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 using os::testing::ScopedEnv;
 using os::testing::TempFolder;
 
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 TEST(ModuleReport, KeepsEveryValueOnItsLineAndNeverTheDescriptor)
 {
     ModuleCommandLine line{1, "A", "JUAN", "1", 812, " ", {"/facturas", "a\nb"}};
@@ -46,7 +38,7 @@ TEST(ModuleReport, IsWrittenWholeForTheOwnerOnly)
     const fs::path file = temp.path() / "report";
     std::ofstream(file) << "old";
     ASSERT_TRUE(WriteReport(file, "a=1\n"));
-    EXPECT_EQ(readText(file), "a=1\n");
+    EXPECT_EQ(os::testing::ReadText(file), "a=1\n");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -84,14 +76,14 @@ TEST(ModuleProgram, WithoutALiveSessionItReportsAndFails)
     ScopedEnv headless("QT_QPA_PLATFORM", "offscreen");   // no window, even where a display is named
 
     EXPECT_EQ(run({KV_MODULE, " ", "A", "JUAN", "1", "812", " ", " ", "/facturas"}, temp.path()), 1);
-    const std::string text = readText(report);
+    const std::string text = os::testing::ReadText(report);
     EXPECT_NE(text.find("arg.3=JUAN\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cwd=" + temp.path().string() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("process=812\n"), std::string::npos) << text;
     EXPECT_NE(text.find("session=none\n"), std::string::npos) << text;
 
     EXPECT_EQ(run({KV_MODULE, "ventas"}, temp.path()), 2);
-    EXPECT_NE(readText(report).find("layout=none\n"), std::string::npos);
+    EXPECT_NE(os::testing::ReadText(report).find("layout=none\n"), std::string::npos);
 }
 
 } // namespace

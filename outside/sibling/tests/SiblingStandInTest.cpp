@@ -81,14 +81,6 @@ int RunProgram(const std::vector<std::string>& items)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // Without a display it shows nothing and ends at once, whatever its command line (these are not
 // module programs: no layout is required), writing what it would show, the password masked.
 TEST(SiblingProgram, TakesAnyCommandLineAndNeverWritesThePassword)
@@ -101,7 +93,7 @@ TEST(SiblingProgram, TakesAnyCommandLineAndNeverWritesThePassword)
     os::testing::ScopedEnv headless("QT_QPA_PLATFORM", "offscreen");
 
     EXPECT_EQ(RunProgram({program.string(), " ", " ", "ana", "Acme", "U2VjcmV0YQ=="}), 0);
-    EXPECT_EQ(ReadText(report), "program=kvtablero-config\nstands-for=Tablero de Control (configuración de Mis Indicadores)\n"
+    EXPECT_EQ(os::testing::ReadText(report), "program=kvtablero-config\nstands-for=Tablero de Control (configuración de Mis Indicadores)\n"
                                 "arg.1= \narg.2= \narg.3=ana\narg.4=Acme\narg.5=" + Mask + "\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"ventas"}, {" ", "1", "ana"}}) {
         std::vector<std::string> run{program.string()};

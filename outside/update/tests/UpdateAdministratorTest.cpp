@@ -24,19 +24,11 @@ namespace fs = std::filesystem;
 using os::testing::ScopedEnv;
 using os::testing::TempFolder;
 
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 std::optional<std::string> waitForFile(const fs::path& file)
 {
     for (int i = 0; i < 500; ++i) {
         if (fs::exists(file))
-            return readText(file);
+            return os::testing::ReadText(file);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
@@ -73,10 +65,10 @@ TEST_F(UpdateFixture, ListedProgramIsCopiedStartedAndLogged)
 {
     UpdateAdministrator administrator(settings());
     EXPECT_TRUE(administrator.ActualizarEjecutable("ventas.exe", "\" \" \"A\" \"JUAN PÉREZ\"", true, "DEMO01"));
-    EXPECT_EQ(readText(target() / "ventas.exe"), readText(source() / "ventas.exe"));
+    EXPECT_EQ(os::testing::ReadText(target() / "ventas.exe"), os::testing::ReadText(source() / "ventas.exe"));
     EXPECT_EQ(waitForFile(target() / "started"), "[ ][A][JUAN PÉREZ]");
 
-    const std::string log = readText(settings().logFile);
+    const std::string log = os::testing::ReadText(settings().logFile);
     EXPECT_NE(log.find("\tActualizarEjecutable\tventas.exe\t\" \" \"A\" \"JUAN PÉREZ\"\t1\tDEMO01\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("\tIniciado\t"), std::string::npos) << log;
@@ -100,7 +92,7 @@ TEST_F(UpdateFixture, UnlistedChangedOrClimbingFilesAreRefused)
     EXPECT_FALSE(noSource.ActualizarEjecutable("ventas.exe", "", true, "DEMO01"));
     EXPECT_FALSE(fs::exists(target() / "ventas.exe"));
 
-    const std::string log = readText(settings().logFile);
+    const std::string log = os::testing::ReadText(settings().logFile);
     EXPECT_NE(log.find("\tRechazado\tSHA-256 distinto\tcontab.exe\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tRechazado\tno figura en el manifiesto\textra.exe\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tRechazado\tnombre de archivo inválido\t../fuera.exe\n"), std::string::npos) << log;
@@ -159,7 +151,7 @@ TEST_F(UpdateFixture, ProgramTakesTheLaunchersParameters)
     ScopedEnv logEnv("KOVEX_UPDATE_LOG", settings().logFile.string());
     EXPECT_EQ(runProgram({KV_UPDATE_ADMINISTRATOR, "EjecutableCliente", "ventas.exe", "1", "", "a \"b\""}), 0);
     EXPECT_EQ(waitForFile(target() / "started"), "[1][a b]");
-    EXPECT_NE(readText(settings().logFile).find("\tPrograma\tEjecutableCliente\tventas.exe\t"), std::string::npos);
+    EXPECT_NE(os::testing::ReadText(settings().logFile).find("\tPrograma\tEjecutableCliente\tventas.exe\t"), std::string::npos);
 
     EXPECT_EQ(runProgram({KV_UPDATE_ADMINISTRATOR, "EjecutableCliente", "nada.exe"}), 1);
     EXPECT_EQ(runProgram({KV_UPDATE_ADMINISTRATOR}), 2);
@@ -178,7 +170,7 @@ TEST_F(UpdateFixture, ALauncherNamedWithItsFolderIsUpdatedThere)
 
     EXPECT_FALSE(administrator.RunRequest("EjecutableCliente", "lanzador/ventas.exe", {}));
     EXPECT_FALSE(administrator.RunRequest("EjecutableCliente", (temp_.path() / "no-existe" / "ventas.exe").string(), {}));
-    EXPECT_NE(readText(settings().logFile).find("Rechazado\tcarpeta de programa inválida"), std::string::npos);
+    EXPECT_NE(os::testing::ReadText(settings().logFile).find("Rechazado\tcarpeta de programa inválida"), std::string::npos);
 }
 
 } // namespace
