@@ -1,6 +1,7 @@
 #pragma once
 // An SQLite dictionary file written whole or not at all: the database is built in a temporary file
-// next to the target and renamed over it only when it is complete. The target's folder is created
+// next to the target and renamed over it only when it is complete. The file is owner-only (0600)
+// from the moment it is made, whatever the umask; the target's folder is created owner-only (0700)
 // when missing; a file already at the target is replaced.
 
 #include <filesystem>

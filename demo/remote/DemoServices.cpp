@@ -64,16 +64,26 @@ void DemoServices::PrepareInstallation(const DemoServicesSetup& setup)
     }
 }
 
+// The installation's programs reach the service through its Unix socket, where another account's
+// connections cannot crowd them out; the port stays for callers that do not use it.
 void DemoServices::StartSysInfo(const DemoServicesSetup& setup)
 {
-    sysinfo_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup.sysinfoProgram.string(), "--port", "0"},
-                                              root_ / "kvsysinfod");
+    const fs::path socket = root_ / "kvsysinfod.sock";
+    sysinfo_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{setup.sysinfoProgram.string(), "--port", "0", "--unix-socket", socket.string()},
+        root_ / "kvsysinfod");
     const std::string port = sysinfo_->WaitForOutput(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), 30s);
-    IniFile(fs::path(TKvApplication::GetCommonDataFolder("")) / "Services.Ini").writeString("SysInfoService", "Port", port);
+    IniFile services(fs::path(TKvApplication::GetCommonDataFolder("")) / "Services.Ini");
+    services.writeString("SysInfoService", "Port", port);
+    services.writeString("SysInfoService", "UnixSocket", socket.string());
 }
 
 void DemoServices::StartHost(const DemoServicesSetup& setup)
 {
+    if (setup.signOnFailures > 0) {
+        IniFile services(fs::path(TKvApplication::GetCommonDataFolder("")) / "Services.Ini");
+        services.writeString("Vostrel", "SignOnFailures", std::to_string(setup.signOnFailures));
+    }
     const fs::path ini = root_ / "vostreld.ini";
     std::ofstream(ini) << "[Host]\nLibrary=" << setup.serverLibrary.string() << "\nPidFile=" << (root_ / "vostreld.pid").string()
                        << "\n[Listen]\nAddress=127.0.0.1\nPort=0\nUnixSocket=" << (root_ / "vostreld.sock").string()

@@ -1,7 +1,9 @@
 #include "outside/dashboard/HttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <optional>
 #include <netinet/in.h>
@@ -31,28 +33,52 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-bool sendAll(int fd, std::string_view data)
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for `events` or the deadline passes; false on the deadline or an error.
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+// Sends everything before the deadline: a peer that does not read cannot hold the thread longer.
+bool sendAll(int fd, std::string_view data, Clock::time_point deadline)
 {
     while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) continue;
+        return false;
     }
     return true;
 }
 
-// Reads more bytes into `buffer`; false on end, error or idle time-out.
-bool readMore(int fd, std::string& buffer)
+// Reads the bytes that have arrived into `buffer` (so it grows only with them); false on end,
+// error or the deadline.
+bool readMore(int fd, std::string& buffer, Clock::time_point deadline)
 {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(HttpServer::kIdleTimeout).count()));
-    if (ready <= 0) return false;
-    char chunk[16384];
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) return false;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    return true;
+    for (;;) {
+        if (!waitFor(fd, POLLIN, deadline)) return false;
+        char chunk[16384];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            buffer.append(chunk, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return false;
+    }
 }
 
 const char* reason(int status)
@@ -69,20 +95,20 @@ const char* reason(int status)
     }
 }
 
-bool reply(int fd, const HttpAnswer& answer, bool keepAlive)
+bool reply(int fd, const HttpAnswer& answer, bool keepAlive, Clock::time_point deadline)
 {
     const bool xml = answer.body.rfind("<?xml", 0) == 0;
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n" +
                        "Content-Type: " + (xml ? "text/xml; charset=utf-8" : "text/plain; charset=utf-8") + "\r\n" +
                        "Content-Length: " + std::to_string(answer.body.size()) + "\r\n" +
                        (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + "\r\n";
-    if (answer.truncate) return sendAll(fd, head + answer.body.substr(0, answer.body.size() / 2)) && false;
-    return sendAll(fd, head + answer.body);
+    if (answer.truncate) return sendAll(fd, head + answer.body.substr(0, answer.body.size() / 2), deadline) && false;
+    return sendAll(fd, head + answer.body, deadline);
 }
 
 } // namespace
 
-HttpServer::HttpServer(TableroService& service) : service_(service) {}
+HttpServer::HttpServer(TableroService& service, HttpLimits limits) : service_(service), limits_(limits) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -106,7 +132,9 @@ std::uint16_t HttpServer::Listen(std::uint16_t port)
 void HttpServer::Run()
 {
     while (!stopping_.load()) {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (stopping_.load()) break;
@@ -115,15 +143,64 @@ void HttpServer::Run()
         }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::lock_guard lock(mutex_);
-        if (stopping_.load() || static_cast<int>(connections_.size()) >= kMaxConnections) {
+        if (!admit(fd, ntohl(peer.sin_addr.s_addr))) {
+            // Refused: a short answer that fits the socket's buffer, so the accepting thread never waits.
+            const HttpAnswer busy = TableroService::Fault(503, "Server", "Demasiadas conexiones");
+            reply(fd, busy, false, Clock::now());
             ::close(fd);
-            continue;
         }
-        connections_.insert(fd);
-        ++active_;
-        std::thread([this, fd] { serve(fd); }).detach();
     }
+}
+
+// Takes the connection in and starts its thread when the caps allow it, making room where a
+// scope is full; false when the newcomer is to be refused.
+bool HttpServer::admit(int fd, std::uint32_t address)
+{
+    std::lock_guard lock(mutex_);
+    if (stopping_.load() || !makeRoom(address, limits_.maxPerAddress) || !makeRoom(std::nullopt, limits_.maxConnections))
+        return false;
+    try {
+        connections_[fd] = Connection{address, Stage::Waiting, Clock::now(), ++admitted_, false};
+        std::thread([this, fd] { serve(fd); }).detach();
+    } catch (const std::exception&) {
+        connections_.erase(fd);   // no thread to be had: refused like a newcomer beyond the cap
+        return false;
+    }
+    ++active_;
+    return true;
+}
+
+// Within the scope (one address, or all), true when it holds fewer than cap connections, or once
+// one of them is shut down: the longest waiting for a request, else the slowest request older
+// than kSlowRequest. Its thread sees the end of the connection and leaves.
+bool HttpServer::makeRoom(std::optional<std::uint32_t> address, int cap)
+{
+    const Clock::time_point slow = Clock::now() - kSlowRequest;
+    int held = 0;
+    auto waiting = connections_.end(), receiving = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        const Connection& c = it->second;
+        if (c.evicted || (address && c.address != *address)) continue;
+        ++held;
+        auto& oldest = c.stage == Stage::Waiting ? waiting : receiving;
+        if (c.stage != Stage::Answering && (oldest == connections_.end() || c.before(oldest->second))) oldest = it;
+    }
+    if (held < cap) return true;
+    auto victim = waiting;
+    if (victim == connections_.end() && receiving != connections_.end() && receiving->second.since < slow) victim = receiving;
+    if (victim == connections_.end()) return false;
+    victim->second.evicted = true;
+    ::shutdown(victim->first, SHUT_RDWR);
+    return true;
+}
+
+void HttpServer::setStage(int fd, Stage stage)
+{
+    std::lock_guard lock(mutex_);
+    Connection& c = connections_[fd];
+    if (c.stage == stage) return;   // a connection waits since its admission, not since its thread began
+    c.stage = stage;
+    c.since = Clock::now();
 }
 
 void HttpServer::Stop()
@@ -132,7 +209,7 @@ void HttpServer::Stop()
     if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
     {
         std::unique_lock lock(mutex_);
-        for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+        for (const auto& [fd, connection] : connections_) ::shutdown(fd, SHUT_RDWR);
         finished_.wait(lock, [this] { return active_ == 0; });
     }
     if (listener_ >= 0) ::close(listener_);
@@ -149,19 +226,14 @@ void HttpServer::serve(int fd)
         // Nothing leaves a connection's thread: the connection is closed instead.
     }
     // A lingering close: what the peer still sends (a refused body) is read and dropped for a
-    // moment, so that our answer is not lost to a reset.
+    // moment, so that our answer is not lost to a reset; a second at most, however it drips.
     ::shutdown(fd, SHUT_WR);
+    const auto lingerEnd = Clock::now() + std::chrono::seconds(1);
     std::size_t drained = 0;
-    for (int idle = 0; idle < 10 && drained < 8 * kMaxBody && !stopping_.load();) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            ++idle;
-            continue;
-        }
-        char chunk[16384];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        drained += static_cast<std::size_t>(n);
+    while (drained < 8 * kMaxBody && !stopping_.load()) {
+        std::string dropped;
+        if (!readMore(fd, dropped, lingerEnd)) break;
+        drained += dropped.size();
     }
     std::lock_guard lock(mutex_);
     connections_.erase(fd);
@@ -170,13 +242,23 @@ void HttpServer::serve(int fd)
     finished_.notify_all();
 }
 
-// Serves one request; false when the connection is to be closed.
+// Serves one request; false when the connection is to be closed. The request's deadline runs from
+// its first byte, whatever the pace of the reads after it.
 bool HttpServer::serveOne(int fd, std::string& pending)
 {
+    if (pending.empty()) {
+        setStage(fd, Stage::Waiting);
+        if (!readMore(fd, pending, Clock::now() + limits_.idleTimeout)) return false;
+    }
+    setStage(fd, Stage::Receiving);
+    const Clock::time_point deadline = Clock::now() + limits_.requestTimeout;
+    const auto refuse = [&](int status, std::string_view text) {
+        return reply(fd, TableroService::Fault(status, "Client", text), false, Clock::now() + limits_.requestTimeout);
+    };
     std::size_t headEnd;
     while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
-        if (pending.size() > kMaxHeader) return reply(fd, TableroService::Fault(400, "Client", "Cabecera demasiado grande"), false);
-        if (!readMore(fd, pending)) return false;
+        if (pending.size() > kMaxHeader) return refuse(400, "Cabecera demasiado grande");
+        if (!readMore(fd, pending, deadline)) return false;
     }
     const std::string head = pending.substr(0, headEnd);
     pending.erase(0, headEnd + 4);
@@ -184,7 +266,7 @@ bool HttpServer::serveOne(int fd, std::string& pending)
     const std::size_t lineEnd = head.find("\r\n");
     const std::string requestLine = head.substr(0, lineEnd);
     const std::size_t sp1 = requestLine.find(' '), sp2 = requestLine.rfind(' ');
-    if (sp1 == std::string::npos || sp2 <= sp1) return reply(fd, TableroService::Fault(400, "Client", "Solicitud HTTP no válida"), false);
+    if (sp1 == std::string::npos || sp2 <= sp1) return refuse(400, "Solicitud HTTP no válida");
     const std::string method = requestLine.substr(0, sp1);
     std::string path = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
     if (const auto q = path.find('?'); q != std::string::npos) path.resize(q);
@@ -209,22 +291,23 @@ bool HttpServer::serveOne(int fd, std::string& pending)
             std::size_t n = 0;
             const auto [end2, error] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (error != std::errc() || end2 != value.data() + value.size())
-                return reply(fd, TableroService::Fault(400, "Client", "Content-Length no válido"), false);
+                return refuse(400, "Content-Length no válido");
             length = n;
         }
     }
-    if (lower(path) != "/apertura") return reply(fd, TableroService::Fault(404, "Client", "Ruta desconocida"), false);
-    if (method != "POST") return reply(fd, TableroService::Fault(405, "Client", "Solo se admite POST"), false);
-    if (chunked || !length) return reply(fd, TableroService::Fault(411, "Client", "Falta Content-Length"), false);
-    if (*length > kMaxBody) return reply(fd, TableroService::Fault(413, "Client", "Mensaje demasiado grande"), false);
+    if (lower(path) != "/apertura") return refuse(404, "Ruta desconocida");
+    if (method != "POST") return refuse(405, "Solo se admite POST");
+    if (chunked || !length) return refuse(411, "Falta Content-Length");
+    if (*length > kMaxBody) return refuse(413, "Mensaje demasiado grande");
     while (pending.size() < *length)
-        if (!readMore(fd, pending)) return false;
+        if (!readMore(fd, pending, deadline)) return false;
     const std::string body = pending.substr(0, *length);
     pending.erase(0, *length);
+    setStage(fd, Stage::Answering);
 
     const HttpAnswer answer = service_.Handle(soapAction, body);
     const bool keepAlive = connection != "close" && (answer.status == 200 || answer.status == 500);
-    return reply(fd, answer, keepAlive) && keepAlive;
+    return reply(fd, answer, keepAlive, Clock::now() + limits_.requestTimeout) && keepAlive;
 }
 
 } // namespace kv::tablero

@@ -289,9 +289,9 @@ struct TableroService::Request {
 };
 
 TableroService::TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief,
-                               std::filesystem::path passwordKeyFile)
+                               std::filesystem::path passwordKeyFile, GuessLimits guessLimits)
     : data_(std::move(data)), privateKeyFile_(std::move(privateKeyFile)), passwordKeyFile_(std::move(passwordKeyFile)),
-      mischief_(std::move(mischief))
+      mischief_(std::move(mischief)), guesses_(guessLimits)
 {
 }
 
@@ -367,16 +367,31 @@ HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view 
     return answer;
 }
 
-const Usuario* TableroService::authenticate(std::string_view llave, std::string_view usuario,
-                                            std::string_view password) const
+// A name inside a back-off window is refused without looking at the password; otherwise the
+// outcome moves the name's count of failures.
+const Usuario* TableroService::authenticate(std::string_view llave, std::string_view usuario, std::string_view password)
+{
+    if (!guesses_.Allowed(usuario)) return nullptr;
+    const Usuario* user = checkPassword(llave, usuario, password);
+    if (user) guesses_.Succeeded(usuario);
+    else guesses_.Failed(usuario);
+    return user;
+}
+
+const Usuario* TableroService::checkPassword(std::string_view llave, std::string_view usuario,
+                                             std::string_view password) const
 {
     if (!data_.llave.empty() && llave != data_.llave) return nullptr;
     for (const Usuario& u : data_.usuarios) {
         if (!text::equalsIgnoreCase(u.nombre, usuario)) continue;
         try {
-            std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_);
-            if (!passwordKeyFile_.empty()) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_);
-            return CheckPassword(u, clear) ? &u : nullptr;
+            // Each block costs a private-key operation: a field of more blocks than the longest
+            // password needs is refused before any of them is deciphered.
+            const bool kept = !passwordKeyFile_.empty();
+            std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_,
+                                                            kept ? kMaxKeptPasswordBlocks : kMaxPasswordBlocks);
+            if (kept) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_, kMaxPasswordBlocks);
+            return clear.size() <= kMaxPasswordBytes && CheckPassword(u, clear) ? &u : nullptr;
         } catch (const kv::Exception&) {
             return nullptr;   // a layer does not decipher: not this user's password (the reason is not told)
         }
@@ -394,7 +409,7 @@ const Usuario* TableroService::sessionUser(const Request& request) const
     return nullptr;
 }
 
-const Usuario* TableroService::directUser(const Request& request) const
+const Usuario* TableroService::directUser(const Request& request)
 {
     const pugi::xml_node info = request.parameter("InfoLogueo");
     return authenticate(field(info, "Llave"), field(info, "Usuario"), field(info, "Password"));

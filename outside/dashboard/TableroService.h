@@ -10,8 +10,11 @@
 // is decrypted with the sibling private key (an owner-only file). The launcher's viewer sends the
 // password the log-on server keeps, itself enciphered under the installation's password key: given
 // that key's private half (owner-only too), the service deciphers the inner layer as well before
-// the hash check. Thread-safe.
+// the hash check. A password field of more cipher blocks than the longest password needs is
+// refused before anything is deciphered, and repeated failures for one user name open back-off
+// windows (GuessLimiter). Thread-safe.
 
+#include "outside/dashboard/GuessLimiter.h"
 #include "outside/dashboard/TableroData.h"
 
 #include <chrono>
@@ -42,9 +45,22 @@ struct HttpAnswer {
 
 class TableroService {
 public:
+    // The longest password the service accepts: the sign-on dialog takes 256 characters, each at
+    // most 4 bytes in UTF-8.
+    static constexpr std::size_t kMaxPasswordBytes = 1024;
+    // Cipher blocks a password field may have, per layer. The fewest bytes a block carries is 190
+    // (a 2048-bit key, the smallest the ciphers accept), so the plain password takes at most
+    // kMaxPasswordBlocks; the kept password is that many blocks in base64, each at most 684
+    // characters (keys up to 4096 bits) and a ".", which the sibling layer then carries.
+    static constexpr std::size_t kSmallestBlockBytes = 190;
+    static constexpr std::size_t kMaxPasswordBlocks = (kMaxPasswordBytes + kSmallestBlockBytes - 1) / kSmallestBlockBytes;
+    static constexpr std::size_t kMaxKeptPasswordBytes = kMaxPasswordBlocks * 685;
+    static constexpr std::size_t kMaxKeptPasswordBlocks =
+        (kMaxKeptPasswordBytes + kSmallestBlockBytes - 1) / kSmallestBlockBytes;
+
     // An empty passwordKeyFile: the password under the sibling layer is the plain one.
     TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {},
-                   std::filesystem::path passwordKeyFile = {});
+                   std::filesystem::path passwordKeyFile = {}, GuessLimits guessLimits = {});
 
     HttpAnswer Handle(std::string_view soapAction, std::string_view body);
 
@@ -55,9 +71,10 @@ private:
     struct Request;
     HttpAnswer dispatch(const Request& request);
     HttpAnswer login(const Request& request);
-    const Usuario* authenticate(std::string_view llave, std::string_view usuario, std::string_view password) const;
+    const Usuario* authenticate(std::string_view llave, std::string_view usuario, std::string_view password);
+    const Usuario* checkPassword(std::string_view llave, std::string_view usuario, std::string_view password) const;
     const Usuario* sessionUser(const Request& request) const;
-    const Usuario* directUser(const Request& request) const;
+    const Usuario* directUser(const Request& request);
     HttpAnswer lists(const Request& request, const Usuario& user, bool direct);
 
     TableroData data_;
@@ -66,6 +83,7 @@ private:
     mutable std::mutex mutex_;
     Mischief mischief_;
     std::map<std::string, std::string> sessions_;   // client id -> user name
+    GuessLimiter guesses_;
 };
 
 } // namespace kv::tablero

@@ -22,7 +22,9 @@ using namespace kv::tablero;
 {
     std::cerr << "kvtablerod: " << why << "\n"
               << "uso: kvtablerod --data ARCHIVO [--key CLAVE-PRIVADA.pem] [--password-key CLAVE-PRIVADA.pem]\n"
-              << "                [--port N]\n"
+              << "                [--port N] [--max-connections N] [--max-per-address N]\n"
+              << "                [--request-timeout MS] [--idle-timeout MS]\n"
+              << "                [--guess-limit N] [--guess-backoff MS] [--guess-backoff-max MS]\n"
               << "                [--delay OPERACION=MS] [--fail OPERACION[:VECES]=TEXTO]\n"
               << "                [--break OPERACION=truncated|malformed|http-error]\n"
               << "       kvtablerod --hash-user NOMBRE [--iterations N] < contraseña\n";
@@ -34,6 +36,8 @@ struct Options {
     std::optional<std::string> data, key, passwordKey, hashUser;
     std::uint32_t iterations = 200000;
     Mischief mischief;
+    HttpLimits limits;
+    GuessLimits guesses;
 };
 
 std::pair<std::string, std::string> splitAt(const std::string& text, char separator, const std::string& option)
@@ -54,6 +58,14 @@ int number(const std::string& text, const std::string& option)
     usage("número no válido para " + option + ": " + text);
 }
 
+// A count or a time that must be at least 1.
+int positive(const std::string& text, const std::string& option)
+{
+    const int n = number(text, option);
+    if (n < 1) usage("el valor de " + option + " debe ser mayor que cero");
+    return n;
+}
+
 Options parse(int argc, char** argv)
 {
     Options o;
@@ -64,7 +76,14 @@ Options parse(int argc, char** argv)
         if (arg == "--port") {
             o.port = number(value, arg);
             if (o.port > 65535) usage("puerto no válido");
-        } else if (arg == "--data") o.data = value;
+        } else if (arg == "--max-connections") o.limits.maxConnections = positive(value, arg);
+        else if (arg == "--max-per-address") o.limits.maxPerAddress = positive(value, arg);
+        else if (arg == "--request-timeout") o.limits.requestTimeout = std::chrono::milliseconds(positive(value, arg));
+        else if (arg == "--idle-timeout") o.limits.idleTimeout = std::chrono::milliseconds(positive(value, arg));
+        else if (arg == "--guess-limit") o.guesses.freeFailures = positive(value, arg);
+        else if (arg == "--guess-backoff") o.guesses.firstWindow = std::chrono::milliseconds(positive(value, arg));
+        else if (arg == "--guess-backoff-max") o.guesses.longestWindow = std::chrono::milliseconds(positive(value, arg));
+        else if (arg == "--data") o.data = value;
         else if (arg == "--key") o.key = value;
         else if (arg == "--password-key") {
             if (value.empty()) usage("falta el valor de " + arg);
@@ -144,8 +163,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        TableroService service(LoadTableroData(*options.data), key, options.mischief, passwordKey);
-        HttpServer server(service);
+        TableroService service(LoadTableroData(*options.data), key, options.mischief, passwordKey, options.guesses);
+        HttpServer server(service, options.limits);
         const std::uint16_t port = server.Listen(static_cast<std::uint16_t>(options.port));
         std::cout << "kvtablerod: listening on 127.0.0.1:" << port << std::endl;
         std::thread serving([&] { server.Run(); });

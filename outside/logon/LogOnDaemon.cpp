@@ -5,6 +5,7 @@
 #include "platform/log/TLogFile.h"
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/BlockChannel.h"
+#include "runtime/os/PrivateFolder.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,17 +38,20 @@ sockaddr_un AddressOf(const fs::path& socket)
 }
 
 // The socket's folder, entered only by this account: made 0700 when missing, and refused when it
-// belongs to another account (whoever owns it could swap the socket).
+// belongs to another account (whoever owns it could swap the socket) or is a link (in /tmp anyone
+// may plant one, to lead the daemon into a folder it would then take over).
 void PrepareFolder(const fs::path& folder)
 {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    struct stat facts {};
-    if (::stat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode))
-        throw ELogOnStart("No se pudo crear la carpeta del socket " + folder.string());
-    if (facts.st_uid != ::geteuid())
-        throw ELogOnStart("La carpeta del socket " + folder.string() + " pertenece a otra cuenta");
-    if (::chmod(folder.c_str(), 0700) != 0) throw ELogOnStart("No se pudo proteger la carpeta " + folder.string());
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    switch (os::MakePrivateFolder(folder)) {
+    case os::FolderCheck::Private: return;
+    case os::FolderCheck::Missing: throw ELogOnStart("No se pudo crear la carpeta del socket " + name);
+    case os::FolderCheck::NotAFolder:
+        throw ELogOnStart("La carpeta del socket " + name + " es un enlace o no es una carpeta");
+    case os::FolderCheck::OtherAccount: throw ELogOnStart("La carpeta del socket " + name + " pertenece a otra cuenta");
+    case os::FolderCheck::OpenToOthers: break;
+    }
+    throw ELogOnStart("No se pudo proteger la carpeta " + name);
 }
 
 // A socket file nobody answers at is left from a daemon that died: it is replaced.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace kv::module {
 
@@ -82,8 +83,10 @@ StandInFacts ModuleWindowFacts(const std::string& programFile, const std::vector
 
 bool WriteReport(const std::filesystem::path& file, const std::string& text)
 {
-    const std::string temporary = file.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A fresh owner-only file of a name nobody can foresee (mkstemp): a file planted under a fixed
+    // name would be written into and renamed into place still its planter's, who could read it.
+    std::string temporary = file.string() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     bool written = true;

@@ -35,8 +35,10 @@ QByteArray HeaderValue(const QList<QByteArray>& lines, const QByteArray& name)
 
 } // namespace
 
-HttpListener::HttpListener(PingService& service, QObject* parent) : QObject(parent), service_(service)
+HttpListener::HttpListener(PingService& service, ListenerLimits limits, QObject* parent)
+    : QObject(parent), service_(service), limits_(limits)
 {
+    clock_.start();
     connect(&server_, &QTcpServer::newConnection, this, &HttpListener::Accept);
 }
 
@@ -51,12 +53,44 @@ void HttpListener::Accept()
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { peers_.remove(socket); });
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
+        const quint32 address = socket->peerAddress().toIPv4Address();
+        if (!MakeRoom(address, limits_.maxPerAddress) || !MakeRoom(std::nullopt, limits_.maxConnections)) {
+            // Refused: the short answer goes out, within the request time-out at most.
+            deadline->start(limits_.requestTimeoutMs);
+            Answer(socket, 503, {});
+            continue;
+        }
+        peers_.insert(socket, Peer{address, Stage::Silent, clock_.elapsed(), ++accepted_, deadline});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
-        idle->start(kIdleTimeoutMs);
+        deadline->start(limits_.idleTimeoutMs);
     }
+}
+
+// Within the scope (one address, or all), true when it holds fewer than cap connections, or once
+// one of them is closed: the one silent longest, else the slowest request older than kSlowRequestMs.
+bool HttpListener::MakeRoom(std::optional<quint32> address, int cap)
+{
+    int held = 0;
+    QTcpSocket *silent = nullptr, *receiving = nullptr;
+    for (auto it = peers_.cbegin(); it != peers_.cend(); ++it) {
+        const Peer& p = it.value();
+        if (address && p.address != *address) continue;
+        ++held;
+        QTcpSocket*& oldest = p.stage == Stage::Silent ? silent : receiving;
+        if (p.stage != Stage::Answering && (!oldest || p.before(peers_.value(oldest)))) oldest = it.key();
+    }
+    if (held < cap) return true;
+    QTcpSocket* victim = silent;
+    if (!victim && receiving && clock_.elapsed() - peers_.value(receiving).since > kSlowRequestMs) victim = receiving;
+    if (!victim) return false;
+    peers_.remove(victim);
+    victim->abort();
+    victim->deleteLater();
+    return true;
 }
 
 void HttpListener::Read(QTcpSocket* socket)
@@ -64,6 +98,13 @@ void HttpListener::Read(QTcpSocket* socket)
     if (socket->property("answered").toBool()) {
         socket->readAll();
         return;
+    }
+    const auto peer = peers_.find(socket);
+    if (peer != peers_.end() && peer->stage == Stage::Silent) {
+        // The request's deadline runs from its first byte, whatever the pace after it.
+        peer->stage = Stage::Receiving;
+        peer->since = clock_.elapsed();
+        peer->deadline->start(limits_.requestTimeoutMs);
     }
     QByteArray pending = socket->property("pending").toByteArray() + socket->readAll();
     const qsizetype headerEnd = pending.indexOf("\r\n\r\n");
@@ -94,6 +135,12 @@ void HttpListener::Read(QTcpSocket* socket)
 
 void HttpListener::Answer(QTcpSocket* socket, int status, const QByteArray& body)
 {
+    if (const auto peer = peers_.find(socket); peer != peers_.end()) {
+        // The answer must be taken within a request time-out too: a peer that does not read is dropped.
+        peer->stage = Stage::Answering;
+        peer->since = clock_.elapsed();
+        peer->deadline->start(limits_.requestTimeoutMs);
+    }
     socket->setProperty("answered", true);
     socket->setProperty("pending", QByteArray());
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonOf(status) + "\r\n";

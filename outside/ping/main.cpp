@@ -15,7 +15,8 @@ namespace {
 [[noreturn]] void usage(const std::string& why)
 {
     std::cerr << "kvpingd: " << why << "\n"
-              << "uso: kvpingd --log ARCHIVO [--port N] [--status CODIGO] [--fail TEXTO]\n";
+              << "uso: kvpingd --log ARCHIVO [--port N] [--status CODIGO] [--fail TEXTO]\n"
+              << "             [--max-connections N] [--max-per-address N] [--request-timeout MS] [--idle-timeout MS]\n";
     std::exit(2);
 }
 
@@ -35,6 +36,7 @@ struct Options {
     int status = 200;
     std::optional<std::string> log;
     std::string failText;
+    kv::ping::ListenerLimits limits;
 };
 
 Options parse(int argc, char** argv)
@@ -48,6 +50,10 @@ Options parse(int argc, char** argv)
         else if (arg == "--status") o.status = number(value, arg, 200, 599);
         else if (arg == "--log") o.log = value;
         else if (arg == "--fail") o.failText = value;
+        else if (arg == "--max-connections") o.limits.maxConnections = number(value, arg, 1, 100000);
+        else if (arg == "--max-per-address") o.limits.maxPerAddress = number(value, arg, 1, 100000);
+        else if (arg == "--request-timeout") o.limits.requestTimeoutMs = number(value, arg, 1, 3600000);
+        else if (arg == "--idle-timeout") o.limits.idleTimeoutMs = number(value, arg, 1, 3600000);
         else usage("opción desconocida: " + arg);
     }
     if (!o.log) usage("falta --log");
@@ -61,7 +67,7 @@ int main(int argc, char** argv)
     const Options options = parse(argc, argv);
     QCoreApplication app(argc, argv);
     kv::ping::PingService service(*options.log, options.status, options.failText);
-    kv::ping::HttpListener listener(service);
+    kv::ping::HttpListener listener(service, options.limits);
     const std::uint16_t port = listener.Listen(static_cast<std::uint16_t>(options.port));
     if (port == 0) {
         std::cerr << "kvpingd: no se pudo escuchar en 127.0.0.1:" << options.port << "\n";

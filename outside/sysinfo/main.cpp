@@ -1,5 +1,6 @@
 // kvsysinfod: the local system-information service of this machine. See README.md.
 
+#include "outside/sysinfo/ServiceLimits.h"
 #include "outside/sysinfo/SysInfoServer.h"
 #include "outside/sysinfo/SysInfoService.h"
 #include "platform/crypto/EncryptText.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,13 +24,13 @@ using namespace kv::sysinfo;
 
 struct Options {
     std::optional<int> port;
-    std::optional<std::string> keyFile, dataFolder, pidFile, encipherKey;
+    std::optional<std::string> keyFile, dataFolder, pidFile, unixSocket, encipherKey;
 };
 
 [[noreturn]] void usage(const char* why)
 {
     std::cerr << "kvsysinfod: " << why << "\n"
-              << "usage: kvsysinfod [--port N] [--key FILE] [--data DIR] [--pid-file FILE]\n"
+              << "usage: kvsysinfod [--port N] [--unix-socket PATH] [--key FILE] [--data DIR] [--pid-file FILE]\n"
               << "       kvsysinfod --encipher PUBLIC_KEY.pem < secret\n";
     std::exit(2);
 }
@@ -50,6 +52,7 @@ Options parse(int argc, char** argv)
         } else if (arg == "--key") o.keyFile = value;
         else if (arg == "--data") o.dataFolder = value;
         else if (arg == "--pid-file") o.pidFile = value;
+        else if (arg == "--unix-socket") o.unixSocket = value;
         else if (arg == "--encipher") o.encipherKey = value;
         else usage(("opción desconocida " + arg).c_str());
     }
@@ -65,12 +68,26 @@ int encipher(const std::string& publicKey)
     return 0;
 }
 
+// The limits on openings and connections (Services.Ini) bound the service's descriptors; set high,
+// they may allow more than the usual soft limit (1024).
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int run(const Options& options)
 {
     SysInfoSettings settings = LoadSysInfoSettings();
     if (options.port) settings.port = static_cast<std::uint16_t>(*options.port);
     if (options.keyFile) settings.channelKeyFile = *options.keyFile;
     if (options.pidFile) settings.pidFile = *options.pidFile;
+    if (options.unixSocket)
+        settings.unixSocket = options.unixSocket->empty() ? std::filesystem::path()
+                                                          : std::filesystem::absolute(*options.unixSocket);
+    const ServiceLimits limits = LoadServiceLimits(ServicesIniPath());
     std::filesystem::path data = options.dataFolder ? std::filesystem::path(*options.dataFolder)
                                                     : CommonDataFolder() / "SysInfo";
     if (!options.dataFolder) {
@@ -101,10 +118,13 @@ int run(const Options& options)
     try {
         const ChannelKey key = ReadChannelKey(settings.channelKeyFile);
         SysInfoService service{RecordStore(data)};
-        SysInfoServer server(service, key, settings.port);
+        raiseDescriptorLimit();
+        SysInfoServer server(service, key, {settings.port, settings.unixSocket}, limits);
         server.Start();
         PidFile::Write(settings.pidFile, ServiceRunning);
-        std::cout << "kvsysinfod: listening on 127.0.0.1:" << server.port() << std::endl;
+        std::cout << "kvsysinfod: listening on 127.0.0.1:" << server.port();
+        if (!settings.unixSocket.empty()) std::cout << " and " << settings.unixSocket.string();
+        std::cout << std::endl;
 
         int signal = 0;
         sigwait(&signals, &signal);

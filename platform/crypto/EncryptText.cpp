@@ -8,8 +8,10 @@
 #include <openssl/err.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kv {
@@ -151,6 +153,50 @@ std::string DecryptText(std::string_view Encrypted, const std::filesystem::path&
 std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile)
 {
     return decryptBlocks(Encrypted, crypto::keptOwnerOnlyPrivateKey(privateKeyFile).get());
+}
+
+std::size_t CipherBlockCount(std::string_view Encrypted)
+{
+    return static_cast<std::size_t>(std::count(Encrypted.begin(), Encrypted.end(), '.')) + 1;
+}
+
+std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile,
+                                        std::size_t maxBlocks)
+{
+    if (CipherBlockCount(Encrypted) > maxBlocks)
+        throw ECipherError("El texto cifrado tiene más bloques de los admitidos");
+    return DecryptTextWithOwnerOnlyKey(Encrypted, privateKeyFile);
+}
+
+namespace {
+
+// A block as the bytes its base64 stands for; text that is no base64 keeps its spelling, marked so
+// that it never equals decoded bytes.
+std::string canonicalBlock(std::string_view block)
+{
+    if (const auto bytes = fromBase64(block)) return std::string(1, 'B') + std::string(bytes->begin(), bytes->end());
+    return std::string(1, 'T') + std::string(block);
+}
+
+std::set<std::string> canonicalBlocks(std::string_view text)
+{
+    std::set<std::string> blocks;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = text.find('.', start);
+        blocks.insert(canonicalBlock(text.substr(start, dot == std::string_view::npos ? dot : dot - start)));
+        if (dot == std::string_view::npos) return blocks;
+        start = dot + 1;
+    }
+}
+
+} // namespace
+
+bool SharesCipherBlock(std::string_view a, std::string_view b)
+{
+    const std::set<std::string> inB = canonicalBlocks(b);
+    const std::set<std::string> inA = canonicalBlocks(a);
+    return std::any_of(inA.begin(), inA.end(), [&](const std::string& block) { return inB.contains(block); });
 }
 
 } // namespace kv

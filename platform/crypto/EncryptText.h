@@ -10,6 +10,7 @@
 
 #include "runtime/core/Exceptions.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,5 +36,29 @@ std::string DecryptText(std::string_view Encrypted, const std::filesystem::path&
 // to its group or to others is an ECipherError, checked on every call. The parsed key is kept by the
 // process and read again when the file changes, so callers that decipher often pay for it once.
 std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile);
+
+// The number of "."-joined blocks of an enciphered text (one for an empty text): each costs a
+// private-key operation to decipher.
+std::size_t CipherBlockCount(std::string_view Encrypted);
+
+// DecryptTextWithOwnerOnlyKey for text from a caller: a text of more than maxBlocks blocks is an
+// ECipherError before anything is deciphered, so a caller cannot buy the server's time by the block.
+std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile,
+                                        std::size_t maxBlocks);
+
+// The most text bytes one block carries under the smallest key accepted (2048 bits), and so the most
+// blocks a text of `textBytes` bytes takes under any accepted key: the cap for a field whose clear
+// text has a known longest length.
+inline constexpr std::size_t SmallestKeyBlockBytes = 256 - 66;
+constexpr std::size_t CipherBlocksFor(std::size_t textBytes)
+{
+    return textBytes == 0 ? 1 : (textBytes + SmallestKeyBlockBytes - 1) / SmallestKeyBlockBytes;
+}
+
+// Whether a block of `a` is also a block of `b`, blocks compared as the bytes their base64 stands for
+// (so another spelling of the same bytes is the same block); a block that is no base64 is compared as
+// written. Nothing is deciphered. Enciphering pads each block at random, so two texts enciphered apart
+// never share a block: a text that shares one with a stored cipher text is a copy of it.
+bool SharesCipherBlock(std::string_view a, std::string_view b);
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
+#include "runtime/data/connection/SqliteFileAccess.h"
 
 #include <atomic>
 
@@ -23,6 +24,9 @@ public:
         const auto type = parseDatabaseType(dictionary.TypeBD());
         if (!type)
             throw Exception("Tipo de base de datos desconocido: " + dictionary.TypeBD());
+        if (*type == DatabaseType::SQLITE)   // the dictionary holds passwords: owner-only, as the server reads it
+            if (const auto file = SqliteFileOpenToOthers(connectionString))
+                throw Exception("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
         Connection connection(*type, connectionString);
         connection.Open();
         return ReadDictionaryLabel(connection, kind, qualifiedName);

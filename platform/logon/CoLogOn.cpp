@@ -3,10 +3,8 @@
 #include "platform/logon/LogOnServerPlace.h"
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/TSocketConnection.h"
+#include "runtime/os/PrivateFolder.h"
 #include "runtime/variant/Object.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv::logon {
 
@@ -19,14 +17,16 @@ constexpr std::string_view kUnreachable = "No se pudo conectar con el servidor d
     throw ELogOnServerUnavailable(std::string(kUnreachable) + socket.string() + " (" + reason + ")");
 }
 
-// Refuses a socket whose folder another account owns or may enter.
+// Refuses a socket whose folder another account owns or may enter, or that is reached through a
+// link in the folder's place (one planted in /tmp could be turned to another folder between the
+// check and the connection). The folder is checked through a descriptor opened without following one.
 void checkFolder(const std::filesystem::path& socket)
 {
-    const std::filesystem::path folder = socket.parent_path().empty() ? "." : socket.parent_path();
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) unreachable(socket, "la carpeta no existe");
-    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        unreachable(socket, "la carpeta no es privada de esta cuenta");
+    switch (os::CheckPrivateFolder(socket.parent_path())) {
+    case os::FolderCheck::Private: return;
+    case os::FolderCheck::Missing: unreachable(socket, "la carpeta no existe");
+    default: unreachable(socket, "la carpeta no es privada de esta cuenta");
+    }
 }
 
 // The log-on server object and the connection it lives on, let go of together: the object first,

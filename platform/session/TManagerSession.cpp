@@ -73,7 +73,8 @@ bool TManagerSession::DecodeDescriptor(std::string_view Descriptor)
         throw ECipherError("El descriptor de cliente tiene " + std::to_string(Descriptor.size()) +
                            " caracteres; el máximo es " + std::to_string(MaxTaggedDescriptorLength));
     // Deciphered first, so that a failure leaves the record as it was.
-    std::string plain = DecryptTextWithOwnerOnlyKey(Descriptor.substr(TaggedDescriptorTag.size()), tagKeyFile());
+    std::string plain = DecryptTextWithOwnerOnlyKey(Descriptor.substr(TaggedDescriptorTag.size()), tagKeyFile(),
+                                                    MaxTaggedDescriptorCipherBlocks);
     ClientDescriptor = std::move(plain);
     DescriptorDecoded = true;
     return DescriptorDecoded;

@@ -9,6 +9,7 @@
 // HlNumber without asking anything. When no session object can be had nothing is filled, and the
 // connection strings stay empty.
 
+#include "platform/crypto/EncryptText.h"
 #include "platform/session/SessionObjectSource.h"
 #include "runtime/variant/Variant.h"
 
@@ -25,6 +26,9 @@ namespace kv {
 inline constexpr std::string_view TaggedDescriptorTag = "TALVO3256";
 // Deciphering costs a private-key operation per block: longer texts are refused before any.
 inline constexpr std::size_t MaxTaggedDescriptorLength = 4096;
+// And so is a text of more blocks than the longest genuine one needs: a 70-byte descriptor or a long-form
+// one (30 bytes and one block of up to 684 base64 characters, a key of up to 4096 bits).
+inline constexpr std::size_t MaxTaggedDescriptorCipherBlocks = CipherBlocksFor(30 + 684);
 
 class TManagerSession {
 public:

@@ -99,6 +99,11 @@ Variant TDataBlockInterpreter::FetchObject(std::int32_t index)
 
 void TDataBlockInterpreter::ReturnObject(const Variant&) {}
 
+bool TDataBlockInterpreter::HoldsObjects() const noexcept
+{
+    return std::any_of(objects_.begin(), objects_.end(), [](const Variant& v) { return !v.isEmpty(); });
+}
+
 void TDataBlockInterpreter::DropObject(std::int32_t index) noexcept
 {
     if (index >= 0 && static_cast<std::size_t>(index) < objects_.size()) objects_[index].clear();

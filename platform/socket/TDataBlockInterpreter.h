@@ -69,6 +69,8 @@ public:
     const std::string& CheckValue() const noexcept { return checkValue_; }
     std::size_t ObjectTableSize() const noexcept { return objects_.size(); }
     std::size_t ProxyCount() const noexcept { return proxies_.size(); }
+    // True while the peer holds at least one object of this side.
+    bool HoldsObjects() const noexcept;
 
 private:
     DataBlockRef sendAndWait(const DataBlockRef& block);

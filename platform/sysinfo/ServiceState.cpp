@@ -3,6 +3,7 @@
 #include "platform/sysinfo/SysInfoSettings.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
+#include "runtime/os/PidFile.h"
 #include "runtime/text/Text.h"
 
 #include <cerrno>
@@ -146,18 +147,8 @@ void Write(const std::filesystem::path& file, ServiceStateCode state)
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     const long pid = static_cast<long>(::getpid());
-    const std::filesystem::path temporary = file.string() + ".tmp" + std::to_string(pid);
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << pid << '\n' << word << '\n' << startTimeOf(pid) << '\n';
-        out.flush();
-        if (!out) throw EFCreateError("No fue posible escribir " + temporary.string());
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw EFCreateError("No fue posible escribir " + file.string());
-    }
+    const std::string text = std::to_string(pid) + '\n' + word + '\n' + startTimeOf(pid) + '\n';
+    if (!os::ReplaceProcessFile(file, text)) throw EFCreateError("No fue posible escribir " + file.string());
 }
 
 std::optional<int> Read(const std::filesystem::path& file)

@@ -1,5 +1,6 @@
 #include "platform/sysinfo/Socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kv::sysinfo {
@@ -77,6 +79,31 @@ Socket Socket::connect(const std::string& host, std::uint16_t port, std::chrono:
         ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length);
         if (error != 0)
             throw ESocketError("No fue posible conectar con " + host + ":" + std::to_string(port) + ": " + std::strerror(error));
+    }
+    return s;
+}
+
+Socket Socket::connectLocal(const std::filesystem::path& path, std::chrono::milliseconds timeout)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.native().size() >= sizeof address.sun_path)
+        throw ESocketError("La ruta del socket local es demasiado larga: " + path.string());
+    path.native().copy(address.sun_path, path.native().size());
+
+    // A Unix connect does not go on in the background: a blocking one, bounded by the send time-out,
+    // waits while the service's queue is full. Reads and writes never block (MSG_DONTWAIT).
+    Socket s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!s.valid()) throw ESocketError(std::string("socket: ") + std::strerror(errno));
+    const auto ms = std::max<long long>(timeout.count(), 1);
+    const timeval limit{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+    ::setsockopt(s.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    while (::connect(s.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EISCONN) break;
+        if (errno == ENOENT || errno == ECONNREFUSED) return Socket();
+        if (errno == EAGAIN || errno == EINPROGRESS) throw ESocketError(kTimedOut);
+        throw ESocketError("No fue posible conectar con " + path.string() + ": " + std::strerror(errno));
     }
     return s;
 }

@@ -112,11 +112,33 @@ private:
     SysInfoConnection& connection_;
 };
 
+// Local clients prefer the Unix socket: there the service counts connections per account, so a
+// flood from another account on the loopback port (where every local caller has the same address)
+// cannot keep them out.
+Socket connectToService(const SysInfoSettings& settings)
+{
+    if (!settings.unixSocket.empty()) {
+        Socket local = Socket::connectLocal(settings.unixSocket, settings.timeout);
+        if (local.valid()) return local;
+    }
+    return Socket::connect(kServiceHost, settings.port, settings.timeout);
+}
+
 } // namespace
 
 SysInfoConnection::SysInfoConnection(const std::string& host, std::uint16_t port, const ChannelKey& key,
                                      std::chrono::milliseconds timeout)
-    : timeout_(timeout), channel_(Socket::connect(host, port, timeout), key, SecureChannel::Role::Client, timeout)
+    : SysInfoConnection(Socket::connect(host, port, timeout), key, timeout)
+{
+}
+
+SysInfoConnection::SysInfoConnection(Socket connected, const ChannelKey& key, std::chrono::milliseconds timeout)
+    : timeout_(timeout), channel_(std::move(connected), key, SecureChannel::Role::Client, timeout)
+{
+}
+
+SysInfoConnection::SysInfoConnection(const SysInfoSettings& settings, const ChannelKey& key)
+    : SysInfoConnection(connectToService(settings), key, settings.timeout)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sysinfo/RemoteMessage.h"
 #include "platform/sysinfo/SecureChannel.h"
 #include "platform/sysinfo/SysInfoIntf.h"
+#include "platform/sysinfo/SysInfoSettings.h"
 
 #include <chrono>
 #include <memory>
@@ -17,6 +18,10 @@ class SysInfoConnection {
 public:
     SysInfoConnection(const std::string& host, std::uint16_t port, const ChannelKey& key,
                       std::chrono::milliseconds timeout);
+    SysInfoConnection(Socket connected, const ChannelKey& key, std::chrono::milliseconds timeout);
+    // The service of these settings: through its Unix socket when one is set and a service listens
+    // there, else through its loopback port.
+    SysInfoConnection(const SysInfoSettings& settings, const ChannelKey& key);
     RemoteAnswer call(const RemoteRequest& request);   // throws on a failed answer
 
 private:

@@ -59,6 +59,8 @@ SysInfoSettings readSettings(const std::filesystem::path& base)
     s.channelKeyFile = resolved(base, ini.readString(section, "KeyFile", ""), "Keys/SysInfoChannel.key");
     s.pidFile = resolved(base, ini.readString(section, "PidFile", ""), "Run/DaDuvErirOvuvara.pid");
     s.dictionaryKeyFile = resolved(base, ini.readString(section, "DictionaryKeyFile", ""), "Keys/Dictionary.pem");
+    const std::string unixSocket = ini.readString(section, "UnixSocket", "");
+    if (!unixSocket.empty()) s.unixSocket = resolved(base, unixSocket, "");
     return s;
 }
 

@@ -2,6 +2,8 @@
 // Where the system-information client and its service meet: `Services.Ini` in the platform's
 // common data folder, section [SysInfoService]. Both sides read the same file:
 //   Port=9097                      the loopback port of the service
+//   UnixSocket=                    the service's Unix socket; local clients use it when it is there
+//                                  (empty: none). Each account has connections of its own on it
 //   KeyFile=Keys/SysInfoChannel.key   the channel key (64 hex digits, owner-only file)
 //   PidFile=Run/DaDuvErirOvuvara.pid  the service's pid and state file
 //   DictionaryKeyFile=Keys/Dictionary.pem  the private key that deciphers dictionary passwords
@@ -23,6 +25,7 @@ inline constexpr const char* kServiceHost = "127.0.0.1";
 
 struct SysInfoSettings {
     std::uint16_t port = kDefaultPort;
+    std::filesystem::path unixSocket;   // empty: none
     std::filesystem::path channelKeyFile;
     std::filesystem::path pidFile;
     std::filesystem::path dictionaryKeyFile;

@@ -90,7 +90,7 @@ std::string remoteCall(Operation operation) noexcept
         const SysInfoSettings settings = LoadSysInfoSettings();
         TKvSysInfoStub::CheckService();
         ChannelKey key = ReadChannelKey(settings.channelKeyFile);
-        SysInfoConnection connection(kServiceHost, settings.port, key, settings.timeout);
+        SysInfoConnection connection(settings, key);
         key.fill(0);
         auto proxy = CoSvr_SysInfo::Create(connection);
         return operation(*proxy);

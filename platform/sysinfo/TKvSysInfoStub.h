@@ -1,7 +1,8 @@
 #pragma once
 // The one place that talks to the local system-information service. Each call checks that the
 // service is running (waiting `ReattemptsSleep` between checks while it is stopped, four checks at
-// most), opens its own encrypted connection to 127.0.0.1, makes one remote call and closes it.
+// most), opens its own encrypted connection (the service's Unix socket when `Services.Ini` names one
+// and the service listens there, else 127.0.0.1), makes one remote call and closes it.
 // Nothing raises to the caller: a failure comes back as "SysInfoException=<message on one line>".
 // Client records (data option 0) and the platform client record are cached for one minute, in
 // two caches guarded by their own locks; failures are never cached.

@@ -111,6 +111,11 @@ std::string TSPStringConnection::DecryptConnectionStream(std::string_view Cipher
     return DecryptTextWithOwnerOnlyKey(Cipher, LoadSysInfoSettings().dictionaryKeyFile);
 }
 
+std::string TSPStringConnection::DecryptConnectionStream(std::string_view Cipher, std::size_t maxBlocks)
+{
+    return DecryptTextWithOwnerOnlyKey(Cipher, LoadSysInfoSettings().dictionaryKeyFile, maxBlocks);
+}
+
 // The group's creator loads it. A load that fails is not kept: its loader counts the failure in
 // the group ("<prefix>Failed"), and the next object made for the key claims the next attempt
 // ("<prefix>Load<n>"; creating a property is atomic, so one object loads and the others wait for

@@ -15,6 +15,7 @@
 
 #include "runtime/complus/TMTSharedProperty.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ public:
     // writes it) with the private key named by `Services.Ini` [SysInfoService] DictionaryKeyFile,
     // which must be readable by its owner only. Raises when the key is missing or does not fit.
     static std::string DecryptConnectionStream(std::string_view Cipher);
+    // The same for a cipher text a caller gave: one of more than maxBlocks blocks raises before any
+    // block is deciphered (each costs a private-key operation).
+    static std::string DecryptConnectionStream(std::string_view Cipher, std::size_t maxBlocks);
 
 private:
     void store(std::string_view field, std::string_view value);

@@ -17,7 +17,10 @@ ObjectPool::~ObjectPool() = default;
 std::unique_ptr<ServerObject> ObjectPool::acquire()
 {
     std::unique_lock lock(mutex_);
+    // Counted under the lock: the count is seen only while the caller really blocks.
+    ++waiting_;
     const bool free = returned_.wait_for(lock, acquireTimeout_, [this] { return !idle_.empty() || live_ < maxSize_; });
+    --waiting_;
     if (!free) {
         throw EObjectPoolTimeout("Object pool " + name_ + ": no object became free within " +
                                  std::to_string(acquireTimeout_.count()) + " ms (all " + std::to_string(maxSize_) +
@@ -94,6 +97,12 @@ std::size_t ObjectPool::liveCount() const
 {
     std::lock_guard lock(mutex_);
     return live_;
+}
+
+std::size_t ObjectPool::waitingCount() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_;
 }
 
 } // namespace kv

@@ -38,6 +38,7 @@ public:
     std::size_t maxSize() const { return maxSize_; }
     std::size_t idleCount() const;
     std::size_t liveCount() const;   // idle and in use
+    std::size_t waitingCount() const;   // callers blocked in acquire, waiting for an object
 
 private:
     std::unique_ptr<ServerObject> makeObject();
@@ -52,6 +53,7 @@ private:
     std::condition_variable returned_;
     std::vector<std::unique_ptr<ServerObject>> idle_;
     std::size_t live_ = 0;
+    std::size_t waiting_ = 0;
 };
 
 } // namespace kv

@@ -118,19 +118,23 @@ fs::path temporaryBeside(const fs::path& target)
 }
 
 // Writes the new content to a fresh temporary file with the target's permissions, flushed to disk.
+// Replacing a file, the temporary one is owner-only from its creation and only then given the
+// file's own mode: made with the default mode first, it could be opened by others in the moment
+// before its mode is narrowed, and read once the content is in. A new file gets the default mode.
 fs::path writeTemporary(const fs::path& target, const std::string& content)
 {
+    struct stat st {};
+    const bool replacing = ::stat(target.c_str(), &st) == 0;
     for (int attempt = 0;; ++attempt) {
         fs::path tmp = temporaryBeside(target);
-        Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666));
         if (fd.get() < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;   // a leftover of a writer that died
             failErrno(target, errno);
         }
         try {
-            struct stat st {};
-            if (::stat(target.c_str(), &st) == 0)
+            if (replacing)
                 (void)::fchmod(fd.get(), st.st_mode & 07777);   // best effort: keep the file's mode
             writeAll(fd.get(), content, target);
             if (::fsync(fd.get()) != 0)

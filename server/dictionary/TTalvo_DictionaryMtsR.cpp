@@ -7,6 +7,7 @@
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/data/connection/Command.h"
+#include "runtime/data/connection/SqliteFileAccess.h"
 #include "runtime/text/Text.h"
 #include "server/dictionary/DictionaryStatements.h"
 #include "server/dictionary/ReaderFrame.h"
@@ -133,6 +134,11 @@ void TTalvo_DictionaryMtsR::Reconnect(bool shaped, const IsolationLevelEnum* lev
     dictionary_->GetStrConnection(shaped, text);
     const auto type = parseDatabaseType(dictionary_->TypeBD());
     if (!type) throw EDatabaseError("Tipo de base de datos del diccionario desconocido: " + dictionary_->TypeBD());
+    // The dictionary holds every account's password: a file others may read is never served from,
+    // as a private key others may read is never used.
+    if (*type == DatabaseType::SQLITE)
+        if (const auto file = SqliteFileOpenToOthers(text))
+            throw EDatabaseError("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
     connection_.Connection().setType(*type);
     connection_.Connection().setConnectionString(std::move(text));
     connection_.SetConnected(true);

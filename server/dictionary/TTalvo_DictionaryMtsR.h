@@ -19,10 +19,12 @@
 
 #include "platform/ado/TCommandBR.h"
 #include "platform/ado/TDBConnectionBR.h"
+#include "platform/crypto/EncryptText.h"
 #include "runtime/data/Recordset.h"
 #include "runtime/variant/Variant.h"
 #include "server/dictionary/DictionaryCondition.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -50,6 +52,12 @@ struct CallerTexts {
     std::string Company;
     std::string Terminal;
 };
+
+// The longest password a user can type, in characters (the widest password box of the suite), and
+// the cipher blocks its longest UTF-8 form (four bytes a character) takes under any accepted key: a
+// password cipher text from a caller with more blocks is refused before any block is deciphered.
+inline constexpr std::size_t MaxPasswordLength = 256;
+inline constexpr std::size_t MaxPasswordCipherBlocks = CipherBlocksFor(4 * MaxPasswordLength);
 
 // Recordsets travel in variants (a dispatch variant holding the recordset). The menu readers answer
 // rows of 15 columns: IDMenu, IDPadre, DescripcionMenu, NombreExe, DirectorioExe, ParametroExe,
@@ -130,7 +138,11 @@ public:
     // Raises ETalvo 1005 when there is no such user.
     bool ValidateUserPassWordEx(std::int32_t UserId, const std::string& Password);
     // Stores the new password (as the caller sends it) only when the old one matches; a wrong old
-    // password is an error result (ETalvo 1006) and changes nothing.
+    // password is an error result (ETalvo 1006) and changes nothing, as is a new one of more than
+    // MaxPasswordCipherBlocks blocks (kv::ECipherError).
+    // A given password is refused (does not match) without deciphering anything when it has more than
+    // MaxPasswordCipherBlocks blocks or carries a block of the stored cipher text: the stored bytes
+    // are no proof of knowing the password.
     void ChangePassword(std::int32_t UserId, const std::string& OldPassword, const std::string& NewPassword,
                         Variant& Value);
 

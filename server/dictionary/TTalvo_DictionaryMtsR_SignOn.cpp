@@ -1,6 +1,7 @@
 // The sign-on readers (a user's roles and companies, password checks and changes) and the label
 // readers of the exception driver.
 
+#include "platform/crypto/EncryptText.h"
 #include "platform/except/ETalvo.h"
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/text/Text.h"
@@ -56,10 +57,17 @@ std::string AfterLastPoint(const std::string& name)
 
 } // namespace
 
+// A given password is looked at in the order of what it costs: its blocks are counted, compared with
+// the stored ones, and only then deciphered. Enciphering pads at random, so a client that knows the
+// password never sends a block of the stored text; one that does copied the dictionary.
 bool TTalvo_DictionaryMtsR::PasswordMatches(const Variant& stored, const std::string& given) const
 {
     if (stored.isNull() && given.empty()) return true;
-    return SameSecret(ClearPassword(VarToStr(stored)), ClearPassword(given));
+    const std::string kept = VarToStr(stored);
+    if (given.empty()) return SameSecret(ClearPassword(kept), given);
+    if (CipherBlockCount(given) > MaxPasswordCipherBlocks || SharesCipherBlock(given, kept)) return false;
+    return SameSecret(ClearPassword(kept),
+                      sysinfo::TSPStringConnection::DecryptConnectionStream(given, MaxPasswordCipherBlocks));
 }
 
 void TTalvo_DictionaryMtsR::GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data,
@@ -108,6 +116,9 @@ void TTalvo_DictionaryMtsR::ChangePassword(std::int32_t UserId, const std::strin
                                            const std::string& NewPassword, Variant& Value)
 {
     Read("ChangePassword", {}, Value, [&] {
+        // Stored, it would be deciphered at every sign-on of the user.
+        if (CipherBlockCount(NewPassword) > MaxPasswordCipherBlocks)
+            throw ECipherError("La nueva contraseña cifrada tiene más bloques de los admitidos");
         if (!ValidateUserPassWordEx(UserId, OldPassword))
             throw ETalvo(component_, "ChangePassword", kWrongOldPassword, "");
         Reconnect(false, nullptr);

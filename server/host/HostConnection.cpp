@@ -13,9 +13,10 @@
 namespace kv::host {
 
 HostConnection::HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello,
-                               InterpreterLimits limits, WorkerPool& workers, CallGate& gate)
-    : fd_(fd), factory_(std::move(factory)), hello_(std::move(hello)), limits_(limits), workers_(workers), gate_(gate),
-      reader_(&HostConnection::serve, this)
+                               InterpreterLimits limits, ChannelLimits channelLimits, WorkerPool& workers,
+                               CallGate& gate, std::function<void()> ended)
+    : fd_(fd), factory_(std::move(factory)), hello_(std::move(hello)), limits_(limits), channelLimits_(channelLimits),
+      ended_(std::move(ended)), workers_(workers), gate_(gate), reader_(&HostConnection::serve, this)
 {
 }
 
@@ -31,41 +32,61 @@ void HostConnection::close() noexcept
     ::shutdown(fd_, SHUT_RDWR);
 }
 
+void HostConnection::serveOne(BlockChannel& channel, TDataBlockInterpreter& interpreter, const DataBlockRef& block)
+{
+    if (!gate_.enter()) {
+        // A free needs no answer; the objects go with the connection anyway.
+        if ((block->Signature() & asMask) != asFreeObject) channel.sendError(kHostStopping);
+        channel.flush();
+        return;
+    }
+    workers_.run([&] {
+        try {
+            interpreter.InterpretBlock(block);
+        } catch (...) {
+            // An error block from the peer: the request is over.
+        }
+    });
+    // The reply goes out before the call counts as done: a stopping host waits for it, and must
+    // not close the connection while the answer is still kept.
+    try {
+        channel.flush();
+    } catch (...) {
+        gate_.leave();
+        throw;
+    }
+    gate_.leave();
+}
+
 void HostConnection::serve() noexcept
 {
     try {
-        auto channel = std::make_shared<BlockChannel>(fd_, limits_.maxBlockSize);
+        auto channel = std::make_shared<BlockChannel>(fd_, channelLimits_);
+        channel->deferWrites();
         // Declared after the channel: the objects it keeps go before the channel does.
         HostInterpreter interpreter(channel, factory_, limits_, *hello_);
         channel->setInterpreter(&interpreter);
         while (!channel->damaged()) {
+            // A peer holding objects is a client between calls (a session left open over lunch);
+            // only a connection that holds nothing is closed for idling.
+            channel->setIdleTimeout(interpreter.HoldsObjects() ? std::chrono::milliseconds(0) : channelLimits_.idleTimeout);
             DataBlockRef block;
             try {
                 block = channel->read();
             } catch (const EInvalidDataPacket&) {
                 channel->sendError(std::string(kInvalidDataPacket));
+                channel->flush();
                 break;
             }
             if (!block) break;
-            if (!gate_.enter()) {
-                // A free needs no answer; the objects go with the connection anyway.
-                if ((block->Signature() & asMask) != asFreeObject) channel->sendError(kHostStopping);
-                continue;
-            }
-            workers_.run([&] {
-                try {
-                    interpreter.InterpretBlock(block);
-                } catch (...) {
-                    // An error block from the peer, or a reply that could not be written: the
-                    // request is over either way.
-                }
-            });
-            gate_.leave();
+            serveOne(*channel, interpreter, block);
         }
     } catch (...) {
+        // A reply not taken in time, or the connection gone: it ends either way.
     }
     ::shutdown(fd_, SHUT_RDWR);
     finished_ = true;
+    if (ended_) ended_();
 }
 
 } // namespace kv::host

@@ -4,11 +4,17 @@
 // objects the peer created, and the peer hello that may make the connection a peer server's. When
 // the peer goes, or sends a damaged block (answered "Invalid data
 // packet" first), the connection ends and its objects are released: their live activations end.
+//
+// The worker only builds the reply; the reader thread writes it, within the send deadline, before
+// it reads the next block. A peer that does not read its replies holds its own connection only,
+// never a worker, and loses the connection when the deadline passes.
 
+#include "platform/socket/BlockChannel.h"
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "runtime/complus/ObjectContext.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -20,9 +26,9 @@ class WorkerPool;
 
 class HostConnection {
 public:
-    // Takes `fd`; starts serving at once.
+    // Takes `fd`; starts serving at once. `ended` is called on the reader thread as it ends.
     HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello, InterpreterLimits limits,
-                   WorkerPool& workers, CallGate& gate);
+                   ChannelLimits channelLimits, WorkerPool& workers, CallGate& gate, std::function<void()> ended);
     // Closes the socket and waits for the reader.
     ~HostConnection();
     HostConnection(const HostConnection&) = delete;
@@ -34,11 +40,14 @@ public:
 
 private:
     void serve() noexcept;
+    void serveOne(BlockChannel& channel, TDataBlockInterpreter& interpreter, const DataBlockRef& block);
 
     const int fd_;
     const LocalObjectFactory factory_;
     const std::shared_ptr<PeerHelloServer> hello_;
     const InterpreterLimits limits_;
+    const ChannelLimits channelLimits_;
+    const std::function<void()> ended_;
     WorkerPool& workers_;
     CallGate& gate_;
     std::atomic<bool> finished_{false};

@@ -20,6 +20,7 @@ constexpr std::size_t kMaxObjects = 1000000;
 constexpr std::size_t kMaxWorkers = 256;
 constexpr std::size_t kMaxConnectMs = 600000;
 constexpr std::size_t kMaxCallMs = 86400000;
+constexpr std::size_t kMaxLimitMs = 86400000;
 // sockaddr_un::sun_path holds 108 bytes with its terminator.
 constexpr std::size_t kMaxSocketPath = 107;
 
@@ -53,6 +54,11 @@ public:
         const std::string value = text(section, key, "");
         if (value.empty()) return def;
         return checked(section, key, value, low, high);
+    }
+    std::chrono::milliseconds milliseconds(std::string_view section, std::string_view key,
+                                           std::chrono::milliseconds def, std::size_t high) const
+    {
+        return std::chrono::milliseconds(number(section, key, static_cast<std::size_t>(def.count()), 1, high));
     }
     static std::size_t checked(std::string_view section, std::string_view key, const std::string& value,
                                std::size_t low, std::size_t high)
@@ -174,6 +180,14 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
     settings.maxConnections = ini.number("Limits", "MaxConnections", settings.maxConnections, 1, kMaxConnections);
     settings.maxObjects = ini.number("Limits", "MaxObjects", settings.maxObjects, 1, kMaxObjects);
     settings.workers = ini.number("Limits", "Workers", settings.workers, 1, kMaxWorkers);
+    settings.maxConnectionsPerAddress =
+        ini.number("Limits", "MaxConnectionsPerAddress", settings.maxConnectionsPerAddress, 1, kMaxConnections);
+    settings.maxUnixConnections = ini.number("Limits", "MaxUnixConnections", settings.maxUnixConnections, 1, kMaxConnections);
+    settings.maxUnixConnectionsPerAccount =
+        ini.number("Limits", "MaxUnixConnectionsPerAccount", settings.maxUnixConnectionsPerAccount, 1, kMaxConnections);
+    settings.blockTimeout = ini.milliseconds("Limits", "BlockTimeout", settings.blockTimeout, kMaxLimitMs);
+    settings.idleTimeout = ini.milliseconds("Limits", "IdleTimeout", settings.idleTimeout, kMaxLimitMs);
+    settings.sendTimeout = ini.milliseconds("Limits", "SendTimeout", settings.sendTimeout, kMaxLimitMs);
     settings.connectTimeout = std::chrono::milliseconds(ini.number("Remote", "ConnectTimeout", 5000, 1, kMaxConnectMs));
     settings.callTimeout = std::chrono::milliseconds(ini.number("Remote", "CallTimeout", 60000, 1, kMaxCallMs));
     settings.peerKeyFile = ini.path("Remote", "PeerKeyFile", "");

@@ -34,9 +34,15 @@ struct HostSettings {
     std::vector<std::string> allowedGroups;   // [Security] AllowedGroups; empty: every local account
     std::vector<std::string> trustedGroups;   // [Security] TrustedGroups
     std::size_t maxBlockBytes = std::size_t(16) << 20;   // [Limits] MaxBlockBytes
-    std::size_t maxConnections = 64;                     // [Limits] MaxConnections
+    std::size_t maxConnections = 64;                     // [Limits] MaxConnections: over TCP
+    std::size_t maxConnectionsPerAddress = 32;           // [Limits] MaxConnectionsPerAddress: TCP, one address
+    std::size_t maxUnixConnections = 64;                 // [Limits] MaxUnixConnections: over the Unix socket
+    std::size_t maxUnixConnectionsPerAccount = 16;       // [Limits] MaxUnixConnectionsPerAccount
     std::size_t maxObjects = 1024;                       // [Limits] MaxObjects, per connection
     std::size_t workers = 8;                             // [Limits] Workers: calls served at once
+    std::chrono::milliseconds blockTimeout{30000};       // [Limits] BlockTimeout: a block whole, from its first byte
+    std::chrono::milliseconds idleTimeout{300000};       // [Limits] IdleTimeout: no block begun, no object held
+    std::chrono::milliseconds sendTimeout{30000};        // [Limits] SendTimeout: a reply written whole
     std::chrono::milliseconds connectTimeout{5000};      // [Remote] ConnectTimeout
     std::chrono::milliseconds callTimeout{60000};        // [Remote] CallTimeout
     // [Remote] PeerKeyFile; empty: calls are neither forwarded to other servers nor taken from them.

@@ -3,11 +3,14 @@
 #include "platform/db/HexText.h"
 #include "platform/socket/VariantCodec.h"
 #include "runtime/core/Seams.h"
+#include "runtime/text/Text.h"
 #include "server/host/PeerKey.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+
+#include <algorithm>
 
 namespace kv::host {
 namespace {
@@ -81,6 +84,11 @@ DataBlockRef exchange(ISendDataBlock& channel, const DataBlockRef& block)
 
 } // namespace
 
+bool SameServerName(std::string_view a, std::string_view b)
+{
+    return text::asciiUpper(text::trim(a)) == text::asciiUpper(text::trim(b));
+}
+
 std::string ToHex(const std::uint8_t* data, std::size_t size)
 {
     return TextToHex(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -120,8 +128,25 @@ HelloNonce ReadHelloNonce(std::string_view hex)
     return nonce;
 }
 
+namespace {
+
+// The answering daemon must be one the connecting one meant to reach, and never the connecting one
+// itself: its own hello relayed back to it would otherwise prove the key on its behalf.
+void checkAnswerName(const HelloTranscript& t, const std::vector<std::string>& answerNames)
+{
+    if (SameServerName(t.serverName, t.clientName))
+        throw EPeerHelloRefused("respondió este mismo servidor: saludo reflejado");
+    const bool expected = std::any_of(answerNames.begin(), answerNames.end(),
+                                      [&](const std::string& name) { return SameServerName(name, t.serverName); });
+    if (!expected)
+        throw EPeerHelloRefused("respondió el servidor \"" + text::singleLine(t.serverName) + "\", no el pedido");
+}
+
+} // namespace
+
 std::string SayHello(ISendDataBlock& channel, const PeerKey& key, const std::string& clientName,
-                     const std::string& originalCreator, const std::string& originalCaller)
+                     const std::string& originalCreator, const std::string& originalCaller,
+                     const std::vector<std::string>& answerNames)
 {
     HelloTranscript t;
     t.clientName = clientName;
@@ -136,6 +161,7 @@ std::string SayHello(ISendDataBlock& channel, const PeerKey& key, const std::str
     DataBlockRef reply = exchange(channel, first);
     t.serverNonce = ReadHelloNonce(ReadHelloText(*reply, 2 * kHelloNonceBytes, "número de un solo uso"));
     t.serverName = ReadHelloText(*reply, kMaxHelloName, "nombre del servidor");
+    checkAnswerName(t, answerNames);
     if (!HelloMacMatches(ReadHelloText(*reply, 2 * sizeof(HelloMac), "código"), HelloMacOf(key, HelloSide::Server, t)))
         throw EPeerHelloRefused("el otro servidor no demostró la clave de servidores");
 

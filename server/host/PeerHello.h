@@ -5,6 +5,10 @@
 // nonces, both server names, the original creator and caller the connecting daemon carries), so a
 // MAC is bound to one connection and one direction: a reflected answer never verifies.
 //
+// The names close the relay: the accepting daemon refuses a hello that names itself as the caller,
+// and the connecting one refuses an answer from a server other than the one it asked for, before it
+// proves the key, so a hello relayed back to its sender or on to another daemon gains nothing.
+//
 //   request 1  (0xDA20): 1, client nonce (hex), client server name, original creator, original caller
 //   reply 1    (0xDB20): server nonce (hex), server name, server MAC (hex)
 //   request 2  (0xDA20): 2, client MAC (hex)
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::host {
 
@@ -55,6 +60,9 @@ HelloMac HelloMacOf(const PeerKey& key, HelloSide side, const HelloTranscript& t
 // Constant-time comparison of a received MAC (hex) with the expected one.
 bool HelloMacMatches(std::string_view receivedHex, const HelloMac& expected);
 
+// Server names compare ignoring blanks around them and ASCII case, as computer names do.
+bool SameServerName(std::string_view a, std::string_view b);
+
 std::string ToHex(const std::uint8_t* data, std::size_t size);
 // The parts of a hello block: a nonce as hex digits, a text of at most `maxBytes`. Both raise
 // EPeerHelloRefused for anything else (`what` names the part in the log).
@@ -62,9 +70,12 @@ HelloNonce ReadHelloNonce(std::string_view hex);
 std::string ReadHelloText(IBlockData& block, std::size_t maxBytes, const char* what);
 
 // The connecting side: runs the hello over `channel` (a fresh connection, nothing sent yet) and
-// answers the server name the other daemon gave. EPeerHelloRefused when the other daemon refuses
-// or its answer does not prove the key; the connection must then be dropped.
+// answers the server name the other daemon gave. `answerNames` are the names the other daemon may
+// give: the server asked for and its other names at the same address. EPeerHelloRefused when the
+// other daemon refuses, gives another name or `clientName` itself, or does not prove the key; the
+// connection must then be dropped (this side's MAC is never sent).
 std::string SayHello(ISendDataBlock& channel, const PeerKey& key, const std::string& clientName,
-                     const std::string& originalCreator, const std::string& originalCaller);
+                     const std::string& originalCreator, const std::string& originalCaller,
+                     const std::vector<std::string>& answerNames);
 
 } // namespace kv::host

@@ -37,6 +37,9 @@ void PeerHelloServer::challenge(IBlockData& block)
     HelloTranscript& t = transcript_;
     t.clientNonce = ReadHelloNonce(ReadHelloText(block, 2 * kHelloNonceBytes, "número de un solo uso"));
     t.clientName = ReadHelloText(block, kMaxHelloName, "nombre del servidor");
+    // This daemon's own hello, relayed back to it: answering would let the relay pass the answer
+    // to this daemon's connecting side and take the proof it sends back as a peer's.
+    if (SameServerName(t.clientName, serverName_)) throw EPeerHelloRefused("saludo con el nombre de este servidor");
     t.originalCreator = ReadHelloText(block, kMaxHelloIdentity, "creador original");
     t.originalCaller = ReadHelloText(block, kMaxHelloIdentity, "llamador original");
     t.serverName = serverName_;

@@ -5,7 +5,8 @@
 // direct caller and creator stay what the transport proved: nothing over TCP).
 //
 // Refused, and the connection ended: a hello on a daemon without a peer key, one after any other
-// request, a second one, one out of order, and one whose MAC does not prove the key.
+// request, a second one, one out of order, one that names this server as the caller (a relayed
+// copy of this daemon's own hello), and one whose MAC does not prove the key.
 
 #include "runtime/complus/ObjectContext.h"
 #include "server/host/PeerHello.h"

@@ -25,14 +25,14 @@ void setWaits(int fd, std::chrono::milliseconds limit)
 
 } // namespace
 
-PeerLink::PeerLink(const SocketTarget& target, const PeerKey& key, const PeerHelloIdentity& identity,
-                   std::string_view classKey, const PeerLinkOptions& options)
+PeerLink::PeerLink(const SocketTarget& target, const PeerAnswerNames& answerNames, const PeerKey& key,
+                   const PeerHelloIdentity& identity, std::string_view classKey, const PeerLinkOptions& options)
     : fd_(OpenClientSocket(target, options.connectTimeout))
 {
     try {
         channel_ = std::make_shared<BlockChannel>(fd_, options.maxBlockBytes);
         setWaits(fd_, options.connectTimeout);
-        SayHello(*channel_, key, identity.serverName, identity.originalCreator, identity.originalCaller);
+        SayHello(*channel_, key, identity.serverName, identity.originalCreator, identity.originalCaller, answerNames);
         setWaits(fd_, options.callTimeout);
         // The other daemon may call back on objects we pass; none are made here for it.
         interpreter_ = std::make_unique<TDataBlockInterpreter>(channel_, "Sockets", LocalObjectFactory{},

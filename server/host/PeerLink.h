@@ -1,8 +1,8 @@
 #pragma once
 // One connection of this daemon to another server's daemon, opened for one handle: connected
-// within the connect time-out, the peer hello said, then one object of the class made there by its
-// program id. Every wait for the other daemon (the hello, each call) is bounded by the socket's
-// time-outs; a call that outlives the call time-out, or finds the connection gone, raises, and the
+// within the connect time-out, the peer hello said (the answering daemon must be the server asked
+// for), then one object of the class made there by its program id. Every wait for the other
+// daemon (the hello, each call) is bounded by the socket's time-outs; a call that outlives the call time-out, or finds the connection gone, raises, and the
 // connection is dropped for good (a late reply is never read as the next call's).
 
 #include "platform/socket/SocketTarget.h"
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kv {
 class BlockChannel;
@@ -36,12 +37,17 @@ struct PeerHelloIdentity {
     std::string originalCaller;
 };
 
+// Whom the link is for: the names the daemon at the target may answer with (the server asked for
+// and its other names at the same address); any other answer ends the link before this side
+// proves the key.
+using PeerAnswerNames = std::vector<std::string>;
+
 class PeerLink {
 public:
     // ESocketConnectionError when the daemon cannot be reached, EPeerHelloRefused when the hello
     // fails, the other daemon's message when it cannot make the class.
-    PeerLink(const SocketTarget& target, const PeerKey& key, const PeerHelloIdentity& identity,
-             std::string_view classKey, const PeerLinkOptions& options);
+    PeerLink(const SocketTarget& target, const PeerAnswerNames& answerNames, const PeerKey& key,
+             const PeerHelloIdentity& identity, std::string_view classKey, const PeerLinkOptions& options);
     ~PeerLink();
     PeerLink(const PeerLink&) = delete;
     PeerLink& operator=(const PeerLink&) = delete;

@@ -35,6 +35,16 @@ PeerAddress SocketActivator::addressOf(std::string_view serverName) const
     return PeerAddress{name, kDefaultSocketPort};
 }
 
+// A server may be asked for by another of its names (the refresh walk asks by address): [Peers]
+// entries at the same address are the same daemon.
+PeerAnswerNames SocketActivator::answerNamesAt(std::string_view serverName, const PeerAddress& address) const
+{
+    PeerAnswerNames names{text::trim(serverName)};
+    for (const auto& [name, listed] : peers_)
+        if (listed == address) names.push_back(name);
+    return names;
+}
+
 std::unique_ptr<ObjectHandle> SocketActivator::createHandle(std::string_view serverName, std::string_view classKey)
 {
     const std::string what = "Remote activation of " + std::string(classKey);
@@ -46,7 +56,8 @@ std::unique_ptr<ObjectHandle> SocketActivator::createHandle(std::string_view ser
     target.port = address.port;
     std::shared_ptr<PeerLink> link;
     try {
-        link = std::make_shared<PeerLink>(target, *key_, identityFor(thisServer_), classKey, options_);
+        link = std::make_shared<PeerLink>(target, answerNamesAt(serverName, address), *key_, identityFor(thisServer_),
+                                          classKey, options_);
     } catch (const std::exception& e) {
         throw ERemoteActivationError(what + ": server " + std::string(serverName) + " cannot be reached (" +
                                      e.what() + ")");

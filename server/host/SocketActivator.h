@@ -3,7 +3,8 @@
 // [Peers] entry, else to the name itself at the protocol's port 211. Each handle opens its own
 // connection (connect time-out, peer hello with the original identities of the call being served,
 // the class made there by program id) and holds it, with the one remote object, until the handle
-// goes. An empty name, or a server that cannot be reached or refuses the hello, raises
+// goes. The daemon that answers must give the name asked for or another name [Peers] lists at the
+// same address. An empty name, or a server that cannot be reached or fails the hello, raises
 // ERemoteActivationError; nothing ever falls back to this computer.
 
 #include "runtime/complus/RemoteActivator.h"
@@ -27,6 +28,9 @@ public:
 
     // Where a server's daemon listens.
     PeerAddress addressOf(std::string_view serverName) const;
+    // The names the daemon at `address` may answer with when `serverName` is asked for: that name
+    // and every name [Peers] lists at the same address.
+    PeerAnswerNames answerNamesAt(std::string_view serverName, const PeerAddress& address) const;
 
 private:
     const std::shared_ptr<const PeerKey> key_;

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace kv::host {
 namespace {
@@ -73,6 +74,22 @@ int tcpListener(const std::string& host, int port, int& boundPort)
     return fd;
 }
 
+// Any local program may connect; who it is decides what it may do (AllowedGroups, TrustedGroups).
+// The socket file is made with its mode, never changed by its path afterwards: whoever may write
+// in its folder could have put a link there by then, and the change would follow it. The mode
+// is the socket's own, taken at bind, less the umask, which is cleared for the bind only (the
+// daemon serves nobody yet, and no other thread makes files meanwhile).
+bool bindOpenToAll(int fd, const sockaddr_un& address)
+{
+    if (::fchmod(fd, 0666) != 0) return false;
+    const mode_t umask = ::umask(0);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::umask(umask);
+    errno = error;
+    return bound;
+}
+
 int unixListener(const std::filesystem::path& path)
 {
     if (someoneListens(path)) throw EHostStart("Otro servidor atiende ya en " + path.string());
@@ -80,15 +97,30 @@ int unixListener(const std::filesystem::path& path)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) startFailure("No se pudo crear el socket local");
     const sockaddr_un address = unixAddress(path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kBacklog) != 0) {
+    if (!bindOpenToAll(fd, address) || ::listen(fd, kBacklog) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
         startFailure("No se pudo escuchar en " + path.string());
     }
-    // Any local program may connect; who it is decides what it may do (AllowedGroups, TrustedGroups).
-    ::chmod(path.c_str(), 0666);
     return fd;
+}
+
+// The account of a Unix-socket peer; nullopt when its credentials cannot be read.
+std::optional<ucred> credentialsOf(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return std::nullopt;
+    return credentials;
+}
+
+std::string addressText(const sockaddr_in& address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return text;
 }
 
 } // namespace
@@ -97,9 +129,9 @@ VostrelHost::VostrelHost(HostSettings settings, std::shared_ptr<ComPlusHost> hos
                          std::shared_ptr<const PeerKey> peerKey)
     : settings_(std::move(settings)), host_(std::move(host)), creatable_(std::move(creatable)), peerKey_(std::move(peerKey)),
       policy_(settings_.allowedGroups, settings_.trustedGroups), stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      workers_(std::make_unique<WorkerPool>(settings_.workers))
+      ended_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), workers_(std::make_unique<WorkerPool>(settings_.workers))
 {
-    if (stop_ < 0) startFailure("No se pudo crear el aviso de parada");
+    if (stop_ < 0 || ended_ < 0) startFailure("No se pudo crear el aviso de parada");
 }
 
 VostrelHost::~VostrelHost()
@@ -108,6 +140,7 @@ VostrelHost::~VostrelHost()
     stopConnections();
     workers_.reset();
     ::close(stop_);
+    ::close(ended_);
 }
 
 void VostrelHost::listen()
@@ -125,15 +158,19 @@ void VostrelHost::requestStop() noexcept
 void VostrelHost::serve()
 {
     for (;;) {
-        pollfd ready[3] = {{stop_, POLLIN, 0}, {tcp_, POLLIN, 0}, {unix_, POLLIN, 0}};
-        if (::poll(ready, unix_ >= 0 ? 3 : 2, -1) < 0) {
+        pollfd ready[4] = {{stop_, POLLIN, 0}, {ended_, POLLIN, 0}, {tcp_, POLLIN, 0}, {unix_, POLLIN, 0}};
+        if (::poll(ready, unix_ >= 0 ? 4 : 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (ready[0].revents) break;
+        if (ready[1].revents) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(ended_, &count, sizeof count);
+        }
         reapFinished();
-        if (ready[1].revents & POLLIN) accept(tcp_, false);
-        if (unix_ >= 0 && (ready[2].revents & POLLIN)) accept(unix_, true);
+        if (ready[2].revents & POLLIN) accept(tcp_, false);
+        if (unix_ >= 0 && (ready[3].revents & POLLIN)) accept(unix_, true);
     }
     closeListeners();
     gate_.close();
@@ -143,30 +180,64 @@ void VostrelHost::serve()
 
 void VostrelHost::accept(int listener, bool local)
 {
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    const int fd = ::accept4(listener, local ? nullptr : reinterpret_cast<sockaddr*>(&address), local ? nullptr : &length,
+                             SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (connections_.size() >= settings_.maxConnections) return refuse(fd, kTooManyConnections);
-    const std::optional<CallerInfo> caller = local ? policy_.unixCaller(fd) : PeerPolicy::networkCaller();
+    std::optional<CallerInfo> caller;
+    Peer peer{local, {}};
+    if (!local) {
+        caller = PeerPolicy::networkCaller();
+        peer.who = addressText(address);
+    } else if (const std::optional<ucred> credentials = credentialsOf(fd)) {
+        caller = policy_.callerOf(credentials->uid, credentials->gid);
+        peer.who = std::to_string(credentials->uid);
+    }
     if (!caller) return refuse(fd, kAccessDenied);
+    if (!hasRoomFor(peer)) return refuse(fd, kTooManyConnections);
 
     const InterpreterLimits limits{settings_.maxBlockBytes, settings_.maxObjects};
+    const ChannelLimits channelLimits{settings_.maxBlockBytes, settings_.blockTimeout, settings_.idleTimeout,
+                                      settings_.sendTimeout};
     try {
         // The hello may turn the connection into a peer server's; objects are made for whoever it
         // is when they are made (no object is made before a hello: a hello after a call is refused).
         auto hello = std::make_shared<PeerHelloServer>(peerKey_, host_->computerName(), *caller);
         auto factory = [this, hello](const Guid& clsid) { return create(clsid, hello->caller()); };
-        connections_.push_back(
-            std::make_unique<HostConnection>(fd, std::move(factory), hello, limits, *workers_, gate_));
+        auto ended = [signal = ended_] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(signal, &one, sizeof one);
+        };
+        connections_.push_back(Served{peer, std::make_unique<HostConnection>(fd, std::move(factory), hello, limits,
+                                                                             channelLimits, *workers_, gate_, ended)});
     } catch (...) {
         ::close(fd);
     }
 }
 
+// The transport's slots, and the share of them one address or account may take.
+bool VostrelHost::hasRoomFor(const Peer& peer) const
+{
+    std::size_t sameTransport = 0, samePeer = 0;
+    for (const Served& served : connections_) {
+        if (served.peer.local != peer.local) continue;
+        ++sameTransport;
+        if (served.peer == peer) ++samePeer;
+    }
+    if (peer.local)
+        return sameTransport < settings_.maxUnixConnections && samePeer < settings_.maxUnixConnectionsPerAccount;
+    return sameTransport < settings_.maxConnections && samePeer < settings_.maxConnectionsPerAddress;
+}
+
 // The peer reads the refusal as the answer to its first request.
 void VostrelHost::refuse(int fd, const char* message)
 {
+    // Only as much as the socket takes at once: the accepting thread never waits on a peer.
+    ChannelLimits once;
+    once.sendTimeout = std::chrono::milliseconds(1);
     try {
-        BlockChannel(fd, settings_.maxBlockBytes).sendError(message);
+        BlockChannel(fd, once).sendError(message);
     } catch (...) {
     }
     ::shutdown(fd, SHUT_RDWR);
@@ -184,7 +255,7 @@ std::shared_ptr<IDispatchObj> VostrelHost::create(const Guid& clsid, const Calle
 
 void VostrelHost::reapFinished()
 {
-    connections_.remove_if([](const std::unique_ptr<HostConnection>& c) { return c->finished(); });
+    connections_.remove_if([](const Served& served) { return served.connection->finished(); });
 }
 
 void VostrelHost::closeListeners() noexcept
@@ -200,7 +271,7 @@ void VostrelHost::closeListeners() noexcept
 
 void VostrelHost::stopConnections()
 {
-    for (auto& connection : connections_) connection->close();
+    for (Served& served : connections_) served.connection->close();
     connections_.clear();
 }
 

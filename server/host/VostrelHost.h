@@ -1,8 +1,12 @@
 #pragma once
 // The listening side of the host daemon: TCP and a Unix socket, a connection (reader thread) per
-// accepted peer up to MaxConnections, a bounded worker pool for the calls, and the objects the
-// peers create: only classes the library marked creatable over sockets, each a handle of the
-// ComPlusHost activated per call with the identity the transport proved.
+// accepted peer, a bounded worker pool for the calls, and the objects the peers create: only
+// classes the library marked creatable over sockets, each a handle of the ComPlusHost activated
+// per call with the identity the transport proved.
+//
+// Each transport has slots of its own, so a flood on one never locks the other out: TCP up to
+// MaxConnections, at most MaxConnectionsPerAddress from one address; the Unix socket up to
+// MaxUnixConnections, at most MaxUnixConnectionsPerAccount from one account (its peer credentials).
 //
 // Stopping (requestStop, safe from a signal handler) closes the listeners and removes the socket
 // file, refuses new calls, lets the calls in flight reply (bounded), then ends every connection,
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 namespace kv {
@@ -52,7 +57,19 @@ public:
     void setStopGrace(std::chrono::milliseconds grace) { stopGrace_ = grace; }
 
 private:
+    // Who holds a slot: an account over the Unix socket, an address over TCP.
+    struct Peer {
+        bool local = false;
+        std::string who;
+        bool operator==(const Peer&) const = default;
+    };
+    struct Served {
+        Peer peer;
+        std::unique_ptr<HostConnection> connection;
+    };
+
     void accept(int listener, bool local);
+    bool hasRoomFor(const Peer& peer) const;
     void refuse(int fd, const char* message);
     std::shared_ptr<IDispatchObj> create(const Guid& clsid, const CallerInfo& caller) const;
     void reapFinished();
@@ -68,10 +85,11 @@ private:
     int tcp_ = -1;
     int unix_ = -1;
     int stop_ = -1;   // an eventfd
+    int ended_ = -1;  // an eventfd: a connection ended, its slot may be taken back
     int port_ = 0;
     CallGate gate_;
     std::unique_ptr<WorkerPool> workers_;
-    std::list<std::unique_ptr<HostConnection>> connections_;
+    std::list<Served> connections_;
 };
 
 } // namespace kv::host

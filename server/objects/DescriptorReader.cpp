@@ -27,7 +27,8 @@ std::optional<std::string> DescriptorReader::untagged(std::string_view received)
 {
     if (!received.starts_with(DescriptorTag)) return std::nullopt;
     checkLength(received);
-    return DecryptTextWithOwnerOnlyKey(received.substr(DescriptorTag.size()), settings_.descriptorTagKeyFile);
+    return DecryptTextWithOwnerOnlyKey(received.substr(DescriptorTag.size()), settings_.descriptorTagKeyFile,
+                                       MaxTaggedCipherBlocks);
 }
 
 std::optional<std::string> DescriptorReader::rebuiltLongForm(std::string_view descriptor, std::string_view hlNumber) const
@@ -35,7 +36,8 @@ std::optional<std::string> DescriptorReader::rebuiltLongForm(std::string_view de
     if (descriptor.size() < LongDescriptorLength) return std::nullopt;
     checkLength(descriptor);
     const std::string sessionParts =
-        DecryptTextWithOwnerOnlyKey(descriptor.substr(LongFormCipherStart), settings_.descriptorLongKeyFile);
+        DecryptTextWithOwnerOnlyKey(descriptor.substr(LongFormCipherStart), settings_.descriptorLongKeyFile,
+                                    MaxLongFormCipherBlocks);
     return DescriptorPart(hlNumber, InstallationPartWidth) + DescriptorPart(computerName_, ServerPartWidth) +
            sessionParts;
 }

@@ -8,8 +8,11 @@
 //  - plain: anything shorter, used as it is.
 // Cipher texts are in the platform's encrypted-text form (RSA-OAEP, base64 blocks joined by ".");
 // both private keys come from the deployment (ObjectSettings) and must be owner-only. A missing
-// key, a cipher text that does not decipher or an over-long descriptor is a kv::ECipherError.
+// key, a cipher text that does not decipher, an over-long descriptor or a cipher text of more blocks
+// than its form needs is a kv::ECipherError.
 
+#include "platform/crypto/EncryptText.h"
+#include "server/objects/ClientDescriptor.h"
 #include "server/objects/ObjectSettings.h"
 
 #include <cstddef>
@@ -24,6 +27,13 @@ inline constexpr std::size_t LongDescriptorLength = 71;
 // Deciphering costs a private-key operation per block: a descriptor longer than this is refused
 // before any of them (a genuine one is a few hundred bytes).
 inline constexpr std::size_t MaxReceivedDescriptorLength = 4096;
+// Blocks a cipher text may have, counted before any is deciphered. The long form enciphers the two
+// session descriptors (one block); a tagged text stands for a plain descriptor or a long-form one,
+// whose enciphered part is one block: 684 base64 characters under a key of up to 4096 bits.
+inline constexpr std::size_t MaxLongFormCipherBlocks = CipherBlocksFor(2 * SessionPartWidth);
+inline constexpr std::size_t LongestOneBlockCipherText = 684;
+inline constexpr std::size_t MaxTaggedCipherBlocks =
+    CipherBlocksFor(InstallationPartWidth + ServerPartWidth + LongestOneBlockCipherText);
 
 struct ReceivedDescriptor {
     std::string descriptor;          // plain (70 bytes when well formed), or as received when foreign

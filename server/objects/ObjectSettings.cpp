@@ -8,6 +8,7 @@
 #include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,13 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
     settings.descriptorLongKeyFile =
         resolved(base, ini.readString(Section, "DescriptorLongKeyFile", ""), "Keys/DescriptorLong.pem");
     settings.computerName = text::trim(ini.readString(Section, "ComputerName", ""));
+    SignOnBackOffLimits& backOff = settings.signOnBackOff;
+    backOff.failuresAllowed = std::clamp(ini.readInteger(Section, "SignOnFailures", backOff.failuresAllowed), 1, 100);
+    const int first = std::clamp(ini.readInteger(Section, "SignOnBackOff", int(backOff.firstWait.count())), 1, 3600);
+    const int longest =
+        std::clamp(ini.readInteger(Section, "SignOnBackOffLimit", int(backOff.longestWait.count())), first, 86400);
+    backOff.firstWait = std::chrono::seconds(first);
+    backOff.longestWait = std::chrono::seconds(longest);
     return settings;
 }
 
@@ -112,8 +120,11 @@ std::string ComputerName(const ObjectSettings& settings)
 std::string ServerComputerName(const ObjectSettings& settings)
 {
     if (settings.computerName.empty())
-        if (const ObjectContext* context = ObjectContext::Current(); context && !context->ComputerName().empty())
-            return ComputerName(ObjectSettings{{}, {}, context->ComputerName()});
+        if (const ObjectContext* context = ObjectContext::Current(); context && !context->ComputerName().empty()) {
+            ObjectSettings named;
+            named.computerName = context->ComputerName();
+            return ComputerName(named);
+        }
     return ComputerName(settings);
 }
 

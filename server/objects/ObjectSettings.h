@@ -4,8 +4,13 @@
 //   DescriptorTagKeyFile=Keys/DescriptorTag.pem     private key of descriptors sent with the tag
 //   DescriptorLongKeyFile=Keys/DescriptorLong.pem   private key of long-form descriptors
 //   ComputerName=                                   this server's name when the system's is not wanted
+//   SignOnFailures=5          wrong sign-ons in a row a user name gets before its back-off window (1..100)
+//   SignOnBackOff=1           seconds of its first window; each next one doubles (1..3600)
+//   SignOnBackOffLimit=300    seconds the window grows to at most (SignOnBackOff..86400)
 // Relative paths are taken from the folder of the ini file. Both keys must be readable by their
 // owner only. Reading never creates the file; a missing file gives the defaults.
+
+#include "server/objects/SignOnBackOff.h"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +21,7 @@ struct ObjectSettings {
     std::filesystem::path descriptorTagKeyFile;
     std::filesystem::path descriptorLongKeyFile;
     std::string computerName;   // empty: the system's own
+    SignOnBackOffLimits signOnBackOff;
 };
 
 std::filesystem::path ObjectSettingsPath();   // <common data>/Services.Ini

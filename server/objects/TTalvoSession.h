@@ -272,6 +272,7 @@ private:
                            const std::string& terminalName);
     void InitLogin();
     bool ValidateUser(const std::string& installation);   // by password or by the caller's account
+    bool SignOnChecked(const std::string& installation, const std::function<bool()>& mayValidate);
     void RegisterSession();
     void CheckAvailableDB();
     void RemoveSessionByDescriptor(const std::string& descriptor);
@@ -294,6 +295,8 @@ private:
     // The frame of the methods that name no session: the read runs on the installation put into the
     // activation.
     void DictionaryMethod(std::string errorName, Variant& Value, const DictionaryRead& read);
+    void DictionaryMethod(const std::string& methodName, std::string errorName, Variant& Value,
+                          const DictionaryRead& read);
     // Opens the data module for the installation, runs the read and raises its error result.
     void ReadDictionary(const std::string& installation, const DictionaryRead& read);
     // A fact of the installation the data object keeps; raises its error result.

@@ -107,13 +107,14 @@ Variant ClonedRecordset(const Variant& source)
     return Variant(ObjectRef(TTalvoRecordset::CloneRecordset(*rows)));
 }
 
-// The password of an update source is handed only to callers whose identity the transport proved:
-// a program of a known account, or a peer server. It travels nowhere else, logs included.
+// The password of an update source is handed only to trusted callers: a program of the service's
+// own account or of a trusted group, or a peer server that proved the installation's key. A proven
+// identity is not enough: any local account has one on the Unix socket, before signing on. The
+// password travels nowhere else, logs included.
 bool CallerMayReadUpdatePasswords()
 {
     const ObjectContext* context = ObjectContext::Current();
-    if (!context) return false;
-    return !context->CallerIdentity(DirectCaller).empty() || context->IsForwarded() || context->IsTrusted();
+    return context && context->IsTrusted();
 }
 
 void BlankUpdatePasswords(const Variant& sources)
@@ -143,7 +144,16 @@ std::string ProductSystemType(const std::string& tipoSistema)
 
 void TTalvoSession::DictionaryMethod(std::string errorName, Variant& Value, const DictionaryRead& read)
 {
-    RunFrame(Frame(std::move(errorName), FrameKind::Module), Value, [&] { ReadDictionary(Get_HlNumber(), read); });
+    DictionaryMethod("", std::move(errorName), Value, read);
+}
+
+// The log names the method; the error result keeps the method's own error name where they differ.
+void TTalvoSession::DictionaryMethod(const std::string& methodName, std::string errorName, Variant& Value,
+                                     const DictionaryRead& read)
+{
+    MethodFrame frame = Frame(std::move(errorName), FrameKind::Module);
+    if (!methodName.empty()) frame.entryText = frame.exitText = "TTalvoSession." + methodName;
+    RunFrame(frame, Value, [&] { ReadDictionary(Get_HlNumber(), read); });
 }
 
 void TTalvoSession::ReadDictionary(const std::string& installation, const DictionaryRead& read)
@@ -279,7 +289,7 @@ void TTalvoSession::GetLCNServerInformation(const std::string& ClientDesciptor, 
 void TTalvoSession::GetMetaInformation(Variant& rsAllMasks, Variant& rsCompanyConfig, Variant& rsAdditionalField,
                                        Variant& Value)
 {
-    DictionaryMethod("GetMask", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
+    DictionaryMethod("GetMetaInformation", "GetMask", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
         module.GetAllMasks({}, rsAllMasks, result);
         CheckVResult(result);
         module.GetCompanyConfig({}, rsCompanyConfig, result);
@@ -317,7 +327,7 @@ void TTalvoSession::GetSystemTable(const Variant& Filter, Variant& Table, Varian
 
 void TTalvoSession::GetToolbarMenu_rs(std::int32_t IDOpcionMenu, Variant& Data, Variant& Value)
 {
-    DictionaryMethod("GetToolbarMenu", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
+    DictionaryMethod("GetToolbarMenu_rs", "GetToolbarMenu", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
         module.GetToolbarMenuInfo(IDOpcionMenu, Data, result);
     });
 }
@@ -364,7 +374,7 @@ void TTalvoSession::GetFiles(Variant& FileList, Variant& Value)
 
 void TTalvoSession::GetFiles2(Variant& FileList, Variant& Value)
 {
-    DictionaryMethod("GetFiles", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
+    DictionaryMethod("GetFiles2", "GetFiles", Value, [&](TTalvo_DictionaryMtsR& module, Variant& result) {
         Variant files;
         module.GetFilesList(files, result);
         CheckVResult(result);

@@ -12,6 +12,7 @@
 #include "server/objects/ClientDescriptor.h"
 #include "server/objects/ITalvoData.h"
 #include "server/objects/SessionPropertiesText.h"
+#include "server/objects/SignOnBackOff.h"
 #include "server/objects/TTalvoSessionCalls.h"
 #include "server/objects/TTalvoSessionDispatch.h"
 #include "server/system/Descriptor.h"
@@ -25,6 +26,7 @@ constexpr const char* CheckMethod = "CheckAvailableDB";
 constexpr const char* KillMethod = "KillSession";
 constexpr std::int32_t OwnSession = 1416;
 constexpr std::int32_t NotPermitted = 1418;
+constexpr std::int32_t NoSuchUser = 1005;
 // The list of signed-on users shows a session without its installation part.
 constexpr std::size_t ListedDescriptorLength = PlainDescriptorLength - InstallationPartWidth;
 
@@ -64,6 +66,28 @@ std::string CallerAccountName()
     return slash == std::string::npos ? identity : identity.substr(slash + 1);
 }
 
+bool IsUnknownUser(const Variant& vresult)
+{
+    return IsFailedVResult(vresult) && TVarResult::VResultToVarResult(vresult)->ErrorCode == NoSuchUser;
+}
+
+// A sign-on under the back-off of its user name: the domain and user as the dictionary matches them
+// (trimmed, ignoring case), whether or not they name a user.
+SignOnBackOff::Attempt BeginSignOn(const std::string& installation, const recSessionProperties& session)
+{
+    const std::string name = text::trim(session.Domain) + "\\" + session.UserName;
+    return SignOnBackOff::Process().Begin(installation, name, KeptObjectSettings().signOnBackOff);
+}
+
+// A failure that opens a back-off window is logged once, with the name and never the password.
+void CountFailure(SignOnBackOff::Attempt& attempt, const std::string& userName, TLogFile& log)
+{
+    if (const auto window = attempt.Failed())
+        log.WriteLog(ltAudit, "TTalvoSession - Demasiados inicios de sesión fallidos de " +
+                                  OneLine(userName.substr(0, SignOnBackOff::MaxNameBytes)) +
+                                  ": se rechazan sin verificar durante " + std::to_string(window->count()) + " s");
+}
+
 } // namespace
 
 // ---- Sign-on --------------------------------------------------------------------------------------
@@ -91,12 +115,13 @@ void TTalvoSession::IsValidUser(const std::string& HlNumber, const std::string& 
         UserFullName.clear();
         TypeQry.clear();
         Value.clear();
-        InitLogin();
-        UserID = Variant(Session.IdUsuario);
-        UserFullName = Variant(Session.FullUserName);
-        TypeQry = Variant(static_cast<std::int32_t>(Session.UserQryType));
-        // A user of the other kind than the caller says is no valid user, whatever the password.
-        const bool valid = TypeUser == Session.UserType && ValidateUser(HlNumber);
+        const bool valid = SignOnChecked(HlNumber, [&] {
+            UserID = Variant(Session.IdUsuario);
+            UserFullName = Variant(Session.FullUserName);
+            TypeQry = Variant(static_cast<std::int32_t>(Session.UserQryType));
+            // A user of the other kind than the caller says is no valid user, whatever the password.
+            return TypeUser == Session.UserType;
+        });
         aOK = Variant(valid);
         if (valid && OpenDictionaryModule(HlNumber)) {
             Variant result;
@@ -129,10 +154,10 @@ void TTalvoSession::Login(const std::string& aHLNumber, const std::string& aUser
         Set_CompanyName(aCompany);
         Set_HlNumber(aHLNumber);
         Session.Password = aPassword;
-        InitLogin();
-        if (!text::trim(aCompany).empty()) CheckAvailableDB();
-
-        const bool valid = ValidateUser(aHLNumber);
+        const bool valid = SignOnChecked(aHLNumber, [&] {
+            if (!text::trim(aCompany).empty()) CheckAvailableDB();
+            return true;
+        });
         aOK = Variant(valid);
         if (valid) AssignRoles();
         ObjectLog().WriteLog(ltAudit, "TTalvoSession.Login Cargo ISessionProperties");
@@ -230,6 +255,29 @@ void TTalvoSession::InitLogin()
     WithDataSecurity([&](ITalvoDataSecurity& data) { data.InitLogin(session, result); });
     CheckVResult(result);
     SessionFromData(std::move(session));
+}
+
+// InitLogin and the validation of a sign-on under its name's back-off. Inside the name's window the
+// answer is a wrong password and nothing is read or deciphered. An unknown name (InitLogin's 1005)
+// and a wrong password count as failures; a network user has no password to guess and counts none.
+// `mayValidate` runs between the two; when it answers false the sign-on fails uncounted.
+bool TTalvoSession::SignOnChecked(const std::string& installation, const std::function<bool()>& mayValidate)
+{
+    SignOnBackOff::Attempt attempt = BeginSignOn(installation, Session);
+    if (!attempt.Allowed()) return false;
+    try {
+        InitLogin();
+    } catch (const EInfoVResult& e) {
+        if (IsUnknownUser(e.VResult())) CountFailure(attempt, QualifiedUserName(), ObjectLog());
+        throw;
+    }
+    if (!mayValidate()) return false;
+    const bool valid = ValidateUser(installation);
+    if (valid)
+        attempt.Succeeded();
+    else if (Session.UserType == ufTalvo)
+        CountFailure(attempt, QualifiedUserName(), ObjectLog());
+    return valid;
 }
 
 // A network user is the caller's own account, whatever its domain and password; the others give

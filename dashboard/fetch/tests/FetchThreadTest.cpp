@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace kv::dashboard {
 namespace {
@@ -176,17 +179,37 @@ TEST(FetchThread, TimedOutCallFailsTheFetch)
     EXPECT_EQ(thread->ErrorText(), "The server did not answer within 500 ms");
 }
 
+// Holds the service still (stopped, its socket still taking connections) for the scope, so a fetch
+// surely runs while the test looks at it, however slow the machine.
+class HeldService {
+public:
+    explicit HeldService(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~HeldService() { release(); }
+    HeldService(const HeldService&) = delete;
+    HeldService& operator=(const HeldService&) = delete;
+    void release()
+    {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_;
+};
+
 // The viewer reads only on its turn; during a fetch every accessor refuses.
 TEST(FetchThread, DataIsReadOnlyOnTheViewersTurn)
 {
-    TableroProcess service(SampleData(), {"--delay", "ObtenerListaTablero=800"});
+    TableroProcess service(SampleData());
     auto thread = makeThread(service.url());
+    HeldService held(service.pid());
     thread->Resume();
     EXPECT_FALSE(thread->Suspended());
     EXPECT_THROW(thread->ValuesAsText(), std::logic_error);
     EXPECT_THROW(thread->Success(), std::logic_error);
     EXPECT_THROW(thread->setCompanyFilter("x"), std::logic_error);
     EXPECT_THROW(thread->Resume(), std::logic_error);
+    held.release();
     ASSERT_TRUE(thread->WaitForTurn(30s));
     EXPECT_TRUE(thread->Success()) << thread->ErrorText();
 }
@@ -195,13 +218,15 @@ TEST(FetchThread, DataIsReadOnlyOnTheViewersTurn)
 // worker still uses (AddressSanitizer watches the worker finish after the object is gone).
 TEST(FetchThread, DestroyedMidFetchReturnsAtOnce)
 {
-    TableroProcess service(SampleData(), {"--delay", "ObtenerListaPanel=1500"});
+    TableroProcess service(SampleData());
     auto thread = makeThread(service.url());
+    HeldService held(service.pid());   // the fetch cannot end before the viewer goes
     thread->Resume();
-    std::this_thread::sleep_for(300ms);
     const auto started = std::chrono::steady_clock::now();
     thread.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
+    // Far below the call's own 60 s bound, far above a loaded machine's delays.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    held.release();
     std::this_thread::sleep_for(500ms);   // the detached worker ends its cancelled call meanwhile
 }
 

@@ -131,7 +131,9 @@ void writeRecordingProgram(const fs::path& program)
 std::vector<std::string> recordedRun(const fs::path& program)
 {
     const fs::path file = program.string() + ".args";
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !fs::exists(file) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -13,6 +13,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <chrono>
+
 namespace kv::dashboard::testing {
 namespace {
 
@@ -273,7 +275,11 @@ TEST_F(VisorTest, AFetchThatEndsWhileNothingHappensStillShows)
 {
     const auto viewer = makeViewer();
     finishFetch({IndicatorRow{}});
-    runEventLoop(700);
+    // The loop runs in slices, each a plain wait of the loop: only the viewer's own poll can show the
+    // values. Bounded far beyond a loaded machine's delays.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (viewer->currentPage().find("Facturado") == std::string::npos && std::chrono::steady_clock::now() < end)
+        runEventLoop(100);
     EXPECT_TRUE(viewer->currentPage().find("Facturado") != std::string::npos);
     EXPECT_TRUE(viewer->statusPanel()->isHidden());
 }

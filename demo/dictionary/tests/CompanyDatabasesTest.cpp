@@ -10,6 +10,8 @@
 #include "runtime/data/connection/Connection.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 
@@ -112,6 +114,31 @@ TEST_F(CompanyDatabases, TheWrittenDictionaryPointsAtTheCreatedFiles)
         EXPECT_FALSE(BranchRows(file).empty()) << file;
     }
     EXPECT_EQ(companies, 4);
+}
+
+// The dictionary holds every account's password and the companies' databases their data: made by
+// the program under a umask that would let everyone read, each file is owner-only, and so is each
+// folder it made for them.
+TEST_F(CompanyDatabases, TheDictionaryAndTheCompanyDatabasesAreOwnerOnlyWhateverTheUmask)
+{
+    const auto dictionary = folder / "Dictionary" / "DEMO01-001.sqlite";
+    const std::string command = "umask 0 && " + std::string(KV_DEMO_DICTIONARY_PROGRAM) + " --key " +
+                                (testing::demoKeys() / "dictionary-public.pem").string() + " --root " +
+                                folder.path().string() + " " + dictionary.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat facts {};
+        return ::stat(path.c_str(), &facts) == 0 ? facts.st_mode & 0777 : 0777;
+    };
+    std::vector<std::filesystem::path> companies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Empresas"))
+        companies.push_back(entry.path());
+    EXPECT_EQ(companies.size(), 4u);
+    for (const auto& file : companies)
+        EXPECT_EQ(mode(file), 0600u) << file;
+    EXPECT_EQ(mode(dictionary), 0600u);
+    EXPECT_EQ(mode(folder / "Dictionary"), 0700u);
+    EXPECT_EQ(mode(folder / "Empresas"), 0700u);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace {
 
 // Answers the next modal box once it is on screen (a box over another one included): `answer` gets
 // it, and sees it only once.
-void whenBoxShows(std::function<void(QMessageBox*)> answer, QWidget* notThis = nullptr, int tries = 500)
+void whenBoxShows(std::function<void(QMessageBox*)> answer, QWidget* notThis = nullptr, int tries = 3000)
 {
     QTimer::singleShot(10, [answer = std::move(answer), notThis, tries]() mutable {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -125,7 +125,9 @@ private:
         auto* splash = VisibleTopLevel<TKvFrmTransient>();
         ASSERT_NE(splash, nullptr) << "no splash on the screen";
         ASSERT_TRUE(WaitShown(*splash));
-        const QImage image = ScreenImage(*splash);
+        // The display paints in its own turn: the picture is taken again until the logo is there.
+        QImage image;
+        WaitUntil([&] { return ColourCount(image = ScreenImage(*splash), SplashLogo) > 50; }, 30s);
         KeepShot(image, "splash");
         // The demo installation is Chilean.
         EXPECT_TRUE(splash->imgTalvo->isVisible());
@@ -187,36 +189,51 @@ private:
         EXPECT_EQ(StatusPanel(window, 0), "Usuario: CENTRAL\\ana");
         EXPECT_EQ(StatusPanel(window, 1), QString("Empresa: ") + Andes);
         settingsFile = fs::path(window.Adapter().GetWorkingDir()) / "menu_ana.ini";
-        const QImage image = ScreenImage(window);
-        KeepShot(image, "main-window");
-        CheckTitleStrips(window, image);
+        CheckTitleStrips(window);
         return true;
     }
 
-    // The strips' bands run from the navigation pane's first header colour at the top to (nearly)
-    // the second at the bottom; the title panel shows the TALVO logo.
-    void CheckTitleStrips(TfrmMenuKovex& window, const QImage& image)
+    // The display paints in its own turn: the picture is taken again until the strips show right.
+    void CheckTitleStrips(TfrmMenuKovex& window)
     {
+        QImage image;
+        std::vector<std::string> faults;
+        WaitUntil([&] { return (faults = TitleStripFaults(window, image = ScreenImage(window))).empty(); }, 30s);
+        KeepShot(image, "main-window");
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+
+    // The strips' bands run from the navigation pane's first header colour at the top to (nearly)
+    // the second at the bottom; the title panel shows the TALVO logo. What the picture shows wrong.
+    static std::vector<std::string> TitleStripFaults(TfrmMenuKovex& window, const QImage& image)
+    {
+        std::vector<std::string> faults;
         const uikit::TdxOffice11Colors colours(window.palette());
         const QPoint origin = window.frameGeometry().topLeft();
         for (const char* name : {"pnlTitulo", "dpModulosTitulo", "dpProcesosTitulo", "dpFavoritosTitulo",
                                  "dpMisIndicadoresTitulo", "dpNavegadorTitulo"}) {
             auto* strip = window.findChild<uikit::TGradientPanel*>(name);
-            ASSERT_NE(strip, nullptr) << name;
+            if (!strip) {
+                faults.push_back(std::string("no ") + name);
+                continue;
+            }
             if (!strip->isVisible()) continue;
             // The right end: the caption's text is at the left.
             const QPoint top = strip->mapToGlobal(QPoint(strip->width() - 3, 0)) - origin;
             const QPoint bottom = strip->mapToGlobal(QPoint(strip->width() - 3, strip->height() - 1)) - origin;
-            EXPECT_EQ(ChannelDistance(image.pixel(top), colours.Office11NavPaneHeaderColor1), 0)
-                << name << " top " << RgbText(image.pixel(top));
-            EXPECT_LE(ChannelDistance(image.pixel(bottom), colours.Office11NavPaneHeaderColor2), 8)
-                << name << " bottom " << RgbText(image.pixel(bottom));
+            if (ChannelDistance(image.pixel(top), colours.Office11NavPaneHeaderColor1) != 0)
+                faults.push_back(std::string(name) + " top " + RgbText(image.pixel(top)));
+            if (ChannelDistance(image.pixel(bottom), colours.Office11NavPaneHeaderColor2) > 8)
+                faults.push_back(std::string(name) + " bottom " + RgbText(image.pixel(bottom)));
         }
         auto* logo = window.findChild<QLabel*>("imgTalvo");
-        ASSERT_NE(logo, nullptr);
-        EXPECT_TRUE(logo->isVisible());
+        if (!logo || !logo->isVisible()) {
+            faults.push_back("the title panel's logo does not show");
+            return faults;
+        }
         const QRect area(logo->mapToGlobal(QPoint(0, 0)) - origin, logo->size());
-        EXPECT_GT(ColourCount(image, area), 20) << "the title panel's logo is blank";
+        if (ColourCount(image, area) <= 20) faults.push_back("the title panel's logo is blank");
+        return faults;
     }
 
     // "&Archivo", "&Cambiar Empresa", then the company.

@@ -9,6 +9,7 @@
 #include "launcher/ui/TKvFrmTransient.h"
 #include "launcher/ui/TfrmMenuKovex.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 
 #include <QMessageBox>
@@ -249,7 +250,7 @@ TEST(StartUp, ANamedInstallationThatCannotExistEndsWithItsName)
 TEST(StartUp, AProgramFailingAtOnceIsToldInTheSessionsBox)
 {
     StartUpRun run;
-    run.inLoop = [] { std::thread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join(); };
+    run.inLoop = [] { TestThread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join(); };
     EXPECT_EQ(run.Start(DemoArguments), 0);
     const std::string told = "asked: El programa \"falla.exe\" terminó al iniciarse con el código de salida 3.";
     const auto at = std::find(run.steps.begin(), run.steps.end(), told);
@@ -258,7 +259,7 @@ TEST(StartUp, AProgramFailingAtOnceIsToldInTheSessionsBox)
     EXPECT_EQ((at + 1)->rfind("asked: ¿Está seguro", 0), 0u) << *(at + 1);
 
     const std::size_t steps = run.steps.size();
-    std::thread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join();
+    TestThread([] { ReportEarlyEnd({"falla.exe", 3, 0}); }).join();
     EXPECT_EQ(run.steps.size(), steps);
 }
 

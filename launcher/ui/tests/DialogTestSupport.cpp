@@ -17,7 +17,7 @@ namespace kv::launcher::testing {
 namespace {
 
 constexpr int PollMilliseconds = 10;
-constexpr int PollTries = 500;   // five seconds
+constexpr int PollTries = 3000;   // thirty seconds and more: a loaded machine shows a dialog late
 
 void poll(QByteArray className, std::function<void(QWidget*)> answer, int triesLeft)
 {

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int WaitMs = 5000;
+constexpr int WaitMs = 30000;   // the folder watcher answers late on a loaded machine
 
 class FavouritesEmptyHint : public ::testing::Test {
 protected:

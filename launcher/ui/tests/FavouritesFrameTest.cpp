@@ -157,7 +157,7 @@ TEST_F(FavouritesFrame, DeleteKeySendsTheSelectionToTheTrash)
     Write(folder / "queda.url", "y");
     frame->show();
     const QModelIndex index = frame->Model->index(QString::fromStdString((folder / "borrar.url").string()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 30000));
     frame->slvFavorites->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     frame->slvFavorites->setFocus();
     QTest::keyClick(frame->slvFavorites, Qt::Key_Delete);
@@ -190,7 +190,7 @@ TEST_F(FavouritesFrame, FailedMovesAndDeletesAreToldWithTheSystemsReason)
     told.clear();
     Write(folder / longName, "z");
     frame->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 2; }, 30000));
     const QModelIndex index = frame->Model->index(QString::fromStdString((folder / longName).string()));
     frame->slvFavorites->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     frame->slvFavorites->setFocus();
@@ -211,7 +211,7 @@ TEST_F(FavouritesFrame, PicturesOfTheViewStyles)
     Write(folder / "Portal de clientes.url", InternetShortcutContent("https://portal.example/"));
     Write(folder / "Informe de ventas.pdf", "%PDF");
     frame->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 3; }, 30000));
     for (QAction* item : {frame->miLargeIcons, frame->miSmallIcons, frame->miList, frame->miDetail}) {
         item->trigger();
         QTest::qWait(300);

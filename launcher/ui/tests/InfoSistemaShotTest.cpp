@@ -22,8 +22,9 @@ TEST(InfoSistemaShot, ShowsTheWorkstationPage)
     dialog.SetAdapter(&adapter);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The dialog reads its facts from its own loop once shown: wait for the drive rows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.lvDrives->topLevelItemCount() == 2; }, 30000));
     dialog.pcPaginas->setCurrentIndex(1);
-    QTest::qWait(50);
     const QImage shot = dialog.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(452, 397) * dialog.devicePixelRatio());
     // Every drive row fits the list: its last row lies inside the view.
@@ -33,7 +34,6 @@ TEST(InfoSistemaShot, ShowsTheWorkstationPage)
         QDir().mkpath(QString::fromLocal8Bit(dir));
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("info-sistema.png"));
         dialog.pcPaginas->setCurrentIndex(0);
-        QTest::qWait(50);
         dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("info-sistema-sistema.png"));
     }
 }

@@ -202,7 +202,7 @@ TEST(InfoSistemaDialog, ACloseWhileTheFactsAreReadEndsTheDialog)
     shown = &dialog;
     dialog.SetAdapter(&adapter);
     bool stuck = false;
-    QTimer::singleShot(5000, &dialog, [&] {
+    QTimer::singleShot(30000, &dialog, [&] {   // only a dialog that never closes gets this far
         stuck = true;
         dialog.done(QDialog::Rejected);
     });
@@ -221,7 +221,8 @@ TEST(InfoSistemaDialog, ALongFolderKeepsItsWholeText)
     dialog.SetAdapter(&adapter);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(20);
+    // The folders are read from the dialog's own loop once it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.laCarpetaInst->text().isEmpty(); }, 30000));
     EXPECT_EQ(dialog.size(), QSize(452, 397));
     EXPECT_EQ(dialog.laCarpetaInst->text().toStdString(), longFolder);
     EXPECT_EQ(dialog.laCarpetaInst->toolTip().toStdString(), longFolder);

@@ -47,11 +47,11 @@ TEST(KeyboardLauncher, PositionTextIsTopHeightRightEdgeAndWidth)
 {
     EditWindow w;
     w.edit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.edit);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.edit, 30000);
     EXPECT_EQ(FocusedControlPosition(), "200 21 421 121");
     EXPECT_EQ(FocusedControlPosition(w.other), "230 25 360 60");   // a given control goes first
     w.edit->clearFocus();
-    QTRY_VERIFY(QApplication::focusWidget() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == nullptr, 30000);
     EXPECT_EQ(FocusedControlPosition(), "");
 }
 
@@ -76,12 +76,12 @@ TEST(KeyboardLauncher, ASecondPressWhileTheKeyboardRunsStartsNothingAndTheEndClo
     ::setenv("KOVEX_RUNTIME_DIR", folder, 1);
     EditWindow w;
     w.edit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.edit);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.edit, 30000);
     std::optional<TAdministraProcesos> manager(std::in_place);
     manager->StartFolder = std::filesystem::path(KV_KEYBOARD).parent_path().string();
     ShowKeyboard(*manager);
     w.other->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.other);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.other, 30000);
     ShowKeyboard(*manager);
     ASSERT_EQ(manager->Procesos().size(), 1u);
     const auto& entry = *manager->Procesos()[0];
@@ -89,7 +89,7 @@ TEST(KeyboardLauncher, ASecondPressWhileTheKeyboardRunsStartsNothingAndTheEndClo
     EXPECT_EQ(entry.program, "KVTECLADO");
     EXPECT_EQ(entry.parameters, "200 21 421 121");   // the position reached it only at the start
     EXPECT_TRUE(entry.closeOnExit);
-    EXPECT_EQ(AskLine(AuxControlSocket(*entry.window), "status", std::chrono::seconds(2)).answer,
+    EXPECT_EQ(AskLine(AuxControlSocket(*entry.window), "status", std::chrono::seconds(20)).answer,
               "messages 2 last 0 0 activations 0");
     const pid_t pid = entry.process->Pid();
     manager.reset();

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, FavouritesAndBrowserPanelsFillOnFirstShowingAndThePagesAr
     auto window = MakeWindow();
     window->LoadWindowLayout();
     window->show();
-    QTRY_VERIFY(window->Favorites() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Favorites() != nullptr, 30000);
     TFrameFavoritos* favourites = window->Favorites();
     EXPECT_TRUE(window->PanelBody("dpFavoritos")->isAncestorOf(favourites));
     window->actFavoritos->trigger();
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, FavouritesAndBrowserPanelsFillOnFirstShowingAndThePagesAr
     QApplication::processEvents();
     EXPECT_EQ(window->Favorites(), favourites) << "made once";
 
-    QTRY_VERIFY(window->Browsers() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Browsers() != nullptr, 30000);
     EXPECT_TRUE(window->PanelBody("dpNavegador")->isAncestorOf(window->Browsers()));
     window->Browsers()->AddPage("https://intranet.example/informe");
     adapter->answers = {6};   // yes, close
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ARefreshSentFromAnotherProcessUpdatesTheStatusBar)
     };
     auto window = MakeWindow();
     window->show();
-    QTRY_VERIFY(window->Bus() != nullptr && window->Bus()->Listening());
+    QTRY_VERIFY_WITH_TIMEOUT(window->Bus() != nullptr && window->Bus()->Listening(), 30000);
     adapter->companyName = "Norte Logística";
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, ARefreshSentFromAnotherProcessUpdatesTheStatusBar)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the sender waited";
     auto* company = window->findChild<QLabel*>("stbPanel1");
-    QTRY_COMPARE(company->text(), QStringLiteral("Empresa: Norte Logística"));
+    QTRY_COMPARE_WITH_TIMEOUT(company->text(), QStringLiteral("Empresa: Norte Logística"), 30000);
     adapter->signOnEnded = true;
 }
 

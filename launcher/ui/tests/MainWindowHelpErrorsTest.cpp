@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, HelpEntriesOpenTheSystemsHelpFilesOrSayWhyNot)
         std::filesystem::remove(out);
         adapter->messages.clear();
         c.entry->trigger();
-        for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !std::filesystem::exists(out) && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(testfs::readBytes(out), (folder / c.opened).string() + "\n");
         EXPECT_TRUE(adapter->messages.empty());

@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, AMaximisedWindowComesBackOnTheScreenAndKeepsItsNormalPlac
     window->show();
     QApplication::processEvents();
     window->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() != ScreenArea().size(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() != ScreenArea().size(); }, 30000));
     EXPECT_TRUE(ScreenArea().contains(window->frameGeometry()));
     EXPECT_NE(window->geometry(), ScreenArea()) << "the normal place is not the maximised one";
 }

@@ -1,6 +1,7 @@
 // Changing the company (from its menu or the company list, and going back when that fails), an item's help (F1) and the desktop
 // shortcut of a menu item.
 
+#include "DialogTestSupport.h"
 #include "MainWindowModulesTestSupport.h"
 
 #include "launcher/ui/HtmlHelpBinding.h"
@@ -85,19 +86,24 @@ TEST_F(CompanyTest, TheCompanyListMarksTheCurrentCompanyAndChangesToThePickedOne
     QStringList listed;
     QString marked;
     // The list opens modally after the menu's click is handled; pick the other company there.
-    QTimer::singleShot(50, [&] {
-        auto* list = qobject_cast<TfrmCompanySelect*>(QApplication::activeModalWidget());
-        if (!list) return;
+    bool answered = false;
+    whenDialogShows("kv::launcher::TfrmCompanySelect", [&](QWidget* shown) {
+        auto* list = static_cast<TfrmCompanySelect*>(shown);
         for (int row = 0; row < list->lvSelect->topLevelItemCount(); ++row)
             listed << list->lvSelect->topLevelItem(row)->text(0);
         marked = list->lvSelect->currentItem() ? list->lvSelect->currentItem()->text(0) : QString();
         const QList<QTreeWidgetItem*> other = list->lvSelect->findItems(QStringLiteral("Agro Norte"), Qt::MatchExactly);
         if (!other.isEmpty()) list->lvSelect->setCurrentItem(other.front());
         list->btnOk->click();
+        answered = true;
     });
     adapter->companyName = "Agro Norte";
     window->CompanyMenu()->actions().back()->trigger();
-    QTest::qWait(200);
+    auto* company = window->statusBar()->findChild<QLabel*>("stbPanel1");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return answered && company->text() == QStringLiteral("Empresa: Agro Norte") &&
+               window->statusBar()->currentMessage().isEmpty() && window->updatesEnabled();
+    }, 30000)) << "the change did not end: " << company->text().toStdString();
 
     EXPECT_EQ(window->CompanyMenu()->actions().back()->text(), QStringLiteral("Lista de &Empresas..."));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Agro Norte"), QStringLiteral("Distribuidora del Sur")}));

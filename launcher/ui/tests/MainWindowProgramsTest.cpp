@@ -55,7 +55,7 @@ protected:
 
     // The working folder and the arguments the program was started with; empty when it was not
     // started within the time.
-    std::vector<std::string> Started(const std::string& name, std::chrono::milliseconds limit = 5s) const
+    std::vector<std::string> Started(const std::string& name, std::chrono::milliseconds limit = 30s) const
     {
         const fs::path report = system / (name + ".args");
         for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
@@ -105,8 +105,7 @@ TEST_F(MainWindowPrograms, ARunningDashboardClientIsBroughtToTheFrontInsteadOfSt
     ASSERT_GT(running, 0);
     started.push_back(running);
     const fs::path socket = fs::path(std::getenv("KOVEX_RUNTIME_DIR")) / ("kvaux-" + std::to_string(running));
-    for (int i = 0; i < 500 && !fs::exists(socket); ++i) QTest::qWait(10);
-    ASSERT_TRUE(fs::exists(socket));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket); }, 30000));
     // The file now records a start: a second client would leave its arguments.
     fs::remove(client);
     Install("kvtablero-cliente.exe");

@@ -1,6 +1,7 @@
 // The main window's life: creation, first showing, the user's arrangement, closing and the error
 // box, over a fake platform adapter and a fresh working folder.
 
+#include "DialogTestSupport.h"
 #include "MainWindowTestSupport.h"
 
 #include "dashboard/viewer/TVisorIndicadores.h"
@@ -338,7 +339,7 @@ TEST_F(MainWindowTest, TheIndicatorPanelGetsItsViewerOnceShownAndANewOneForANewC
     };
     auto window = MakeWindow();
     window->show();
-    QTRY_VERIFY(window->IndicatorViewer() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window->IndicatorViewer() != nullptr, 30000);
     EXPECT_TRUE(window->PanelBody("dpMisIndicadores")->isAncestorOf(window->IndicatorViewer()->browser()));
     QApplication::processEvents();
     EXPECT_EQ(companies, std::vector<std::string>{"Distribuidora del Sur"}) << "one viewer for one showing";
@@ -449,9 +450,8 @@ TEST_F(MainWindowTest, AChangedPasswordIsConfirmed)
     adapter->answers = {1};
     auto window = MakeWindow();
     window->show();
-    QTimer::singleShot(50, [] {
-        auto* dialog = qobject_cast<TfrmChangePassword*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    whenDialogShows("kv::launcher::TfrmChangePassword", [](QWidget* shown) {
+        auto* dialog = static_cast<TfrmChangePassword*>(shown);
         dialog->edtOldPswd->setText("vieja");
         dialog->edtNewPswd->setText("nueva");
         dialog->edtNewPswdAgain->setText("nueva");

@@ -199,12 +199,12 @@ TEST_F(MenuSearchWindowTest, TheSearchRunsHalfASecondAfterTheLastKeyAndTypingGoe
     QTest::keyClicks(box, "fact");
     EXPECT_TRUE(window->TimerBuscar->isActive());
     EXPECT_FALSE(DroppedDown());
-    QTRY_VERIFY_WITH_TIMEOUT(DroppedDown(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(DroppedDown(), 30000);
     EXPECT_FALSE(window->TimerBuscar->isActive()) << "the timer stops itself";
     EXPECT_EQ(box->count(), 3);
     QTest::keyClicks(box->view(), " vent");
     EXPECT_EQ(box->lineEdit()->text(), "fact vent");
-    QTRY_COMPARE_WITH_TIMEOUT(box->count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(box->count(), 1, 30000);
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(window->TimerBuscar->isActive()) << "Escape stops the timer";
 }
@@ -253,7 +253,7 @@ TEST_F(MenuSearchWindowTest, DropDownPicture)
     window->LoadBuiltInLayout();
     box->setFocus();
     QTest::keyClicks(box, "fact");
-    QTRY_VERIFY_WITH_TIMEOUT(DroppedDown(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(DroppedDown(), 30000);
     QTest::qWait(50);
     // The drop-down is a window of its own: it is drawn onto the window's grab where it shows.
     QImage shot = window->grab().toImage();

@@ -284,7 +284,8 @@ TEST(HtmlHelpBinding, ViewerOpensTheContextOrTheStart)
         const std::filesystem::path out = viewer.string() + ".out";
         std::filesystem::remove(out);
         EXPECT_EQ(CallHtmlHelp(nullptr, help.string(), c.command, c.data), 1);
-        for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !std::filesystem::exists(out) && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(testfs::readBytes(out), c.context) << c.command;
     }

@@ -71,7 +71,7 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(system))
             if (entry.path().extension() == ".ran") fs::remove(entry.path());
         start();
-        for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
+        for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
              QTest::qWait(10))
             for (const auto& entry : fs::recursive_directory_iterator(system))
                 if (entry.path().extension() == ".ran") {
@@ -99,7 +99,7 @@ TEST_F(SiblingPlaces, EveryProgramTheWindowStartsIsInstalledWhereItLooks)
     ASSERT_TRUE(installed);
     auto window = MakeWindow();
     window->show();
-    QTRY_VERIFY(window->IndicatorViewer() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window->IndicatorViewer() != nullptr, 30000);
     QApplication::processEvents();
 
     // Started by the window itself from the system folder.

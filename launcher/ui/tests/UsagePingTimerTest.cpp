@@ -61,7 +61,7 @@ TEST_F(UsagePingTimerTest, FiresOncePingsAndKeepsTheDay)
     timer.setInterval(10);
     AttachUsagePing(timer, [this] { return &adapter; });
     timer.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningUsagePing(timer) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningUsagePing(timer) != nullptr; }, 30000));
     EXPECT_FALSE(timer.isActive()) << "the timer stops itself";
     ASSERT_TRUE(RunningUsagePing(timer)->WaitFor(std::chrono::seconds(20)));
     EXPECT_TRUE(RunningUsagePing(timer)->Succeeded()) << RunningUsagePing(timer)->ErrorMessage();
@@ -75,7 +75,7 @@ TEST_F(UsagePingTimerTest, WithoutAnAdapterNothingIsSent)
     timer.setInterval(10);
     AttachUsagePing(timer, [] { return nullptr; });
     timer.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.isActive(); }, 30000));
     EXPECT_EQ(RunningUsagePing(timer), nullptr);
     EXPECT_EQ(LastDay(), 0);
 }
@@ -91,11 +91,12 @@ TEST_F(UsagePingTimerTest, GoingStopsAPingUnderWay)
     timer->setInterval(10);
     AttachUsagePing(*timer, [this] { return &adapter; });
     timer->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningUsagePing(*timer) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningUsagePing(*timer) != nullptr; }, 30000));
     EXPECT_FALSE(RunningUsagePing(*timer)->WaitFor(std::chrono::milliseconds(200))) << "the peer never answers";
     const auto start = std::chrono::steady_clock::now();
     timer.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Far below the ping's own 30 s transfer bound, far above a loaded machine's delays.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(LastDay(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "outside/dashboard/tests/TableroProcess.h"
 
 #include "outside/dashboard/TableroData.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 
 #include <openssl/pem.h>
 
@@ -131,19 +132,6 @@ TableroProcess::~TableroProcess() = default;
 
 namespace {
 
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        throw std::runtime_error("connect");
-    }
-    return fd;
-}
 
 } // namespace
 
@@ -186,20 +174,12 @@ Ended RunTablerod(const std::vector<std::string>& arguments)
 
 int ClosedPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return os::testing::UnusedLoopbackPort();
 }
 
 std::string RawExchange(int port, std::string_view request)
 {
-    const int fd = connectLoopback(port);
+    const int fd = os::testing::ConnectLoopback(port);
     std::string_view rest = request;
     while (!rest.empty()) {
         const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
@@ -232,6 +212,26 @@ std::string RawPost(int port, std::string_view path, std::string_view soapAction
     if (!soapAction.empty()) request += "SOAPAction: " + std::string(soapAction) + "\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
     return RawExchange(port, request);
+}
+
+std::string SoapAction(std::string_view iface, std::string_view op)
+{
+    return "\"urn:KvServicioAperturaTableroDeControl-" + std::string(iface) + "#" + std::string(op) + "\"";
+}
+
+std::string SoapEnvelope(std::string_view op, std::string_view parameters, std::string_view clientId)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/">)"
+           "<SOAP-ENV:Header><NS1:KvHeader xmlns:NS1=\"urn:x\"><Library>NewLibrary</Library><ClientID>" +
+           std::string(clientId) + "</ClientID></NS1:KvHeader></SOAP-ENV:Header><SOAP-ENV:Body><NS1:" + std::string(op) +
+           " xmlns:NS1=\"urn:x\">" + std::string(parameters) + "</NS1:" + std::string(op) + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string FaultString(const std::string& answer)
+{
+    const auto from = answer.find("<faultstring>"), to = answer.find("</faultstring>");
+    if (from == std::string::npos || to == std::string::npos) return "(no fault) " + answer;
+    return answer.substr(from + 13, to - from - 13);
 }
 
 } // namespace kv::tablero::testing

@@ -80,4 +80,11 @@ std::string RawExchange(int port, std::string_view request);
 // A POST of the body to the path with that SOAPAction header ("" sends none).
 std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body);
 
+// The SOAPAction header of an operation of an interface, quotes included.
+std::string SoapAction(std::string_view iface, std::string_view op);
+// Our envelope around an operation element with the given parameters, for that client id.
+std::string SoapEnvelope(std::string_view op, std::string_view parameters, std::string_view clientId = "c1");
+// The faultstring of an answer, or "(no fault) " and the answer.
+std::string FaultString(const std::string& answer);
+
 } // namespace kv::tablero::testing

@@ -16,31 +16,10 @@
 namespace kv::tablero::testing {
 namespace {
 
-std::string action(std::string_view iface, std::string_view op)
-{
-    return "\"urn:KvServicioAperturaTableroDeControl-" + std::string(iface) + "#" + std::string(op) + "\"";
-}
-
-// Our envelope around an operation element with the given parameters.
-std::string envelope(std::string_view op, std::string_view parameters, std::string_view clientId = "c1")
-{
-    return R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/">)"
-           "<SOAP-ENV:Header><NS1:KvHeader xmlns:NS1=\"urn:x\"><Library>NewLibrary</Library><ClientID>" +
-           std::string(clientId) + "</ClientID></NS1:KvHeader></SOAP-ENV:Header><SOAP-ENV:Body><NS1:" + std::string(op) +
-           " xmlns:NS1=\"urn:x\">" + std::string(parameters) + "</NS1:" + std::string(op) + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
-
 std::string loginParameters(std::string_view password)
 {
     return "<Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" +
            EncryptText(password, TestKeys().publicKey) + "</Password>";
-}
-
-std::string faultString(const std::string& answer)
-{
-    const auto from = answer.find("<faultstring>"), to = answer.find("</faultstring>");
-    if (from == std::string::npos || to == std::string::npos) return "(no fault) " + answer;
-    return answer.substr(from + 13, to - from - 13);
 }
 
 const std::string kPanel = "<Panel><Nombre>Diario</Nombre><Activo>true</Activo><Empresa>ACME S.A.</Empresa>"
@@ -59,65 +38,65 @@ TEST_F(TableroServiceTest, RefusesWhatTheContractDoesNotAllow)
         std::string soapAction, body, fault;
     };
     const std::vector<Case> cases{
-        {"SOAPAction of another operation", action("Login", "LogoutApertura"), envelope("LoginApertura", loginParameters("secreto")),
+        {"SOAPAction of another operation", SoapAction("Login", "LogoutApertura"), SoapEnvelope("LoginApertura", loginParameters("secreto")),
          "SOAPAction no válido para LoginApertura"},
-        {"SOAPAction without its quotes", "urn:KvServicioAperturaTableroDeControl-Login#Version", envelope("Version", ""),
+        {"SOAPAction without its quotes", "urn:KvServicioAperturaTableroDeControl-Login#Version", SoapEnvelope("Version", ""),
          "SOAPAction no válido para Version"},
-        {"no SOAPAction", "", envelope("Version", ""), "SOAPAction no válido para Version"},
-        {"unknown operation", action("Login", "Borrar"), envelope("Borrar", ""), "Operación desconocida: Borrar"},
-        {"list before LoginApertura", action("AperturaTablero", "ObtenerListaTablero"), envelope("ObtenerListaTablero", ""),
+        {"no SOAPAction", "", SoapEnvelope("Version", ""), "SOAPAction no válido para Version"},
+        {"unknown operation", SoapAction("Login", "Borrar"), SoapEnvelope("Borrar", ""), "Operación desconocida: Borrar"},
+        {"list before LoginApertura", SoapAction("AperturaTablero", "ObtenerListaTablero"), SoapEnvelope("ObtenerListaTablero", ""),
          "Debe iniciar la sesión con LoginApertura"},
-        {"wrong password", action("Login", "LoginApertura"), envelope("LoginApertura", loginParameters("mala")),
+        {"wrong password", SoapAction("Login", "LoginApertura"), SoapEnvelope("LoginApertura", loginParameters("mala")),
          "Usuario o contraseña no válidos"},
-        {"password not encrypted", action("Login", "LoginApertura"),
-         envelope("LoginApertura", "<Llave>INST-1</Llave><Usuario>ana</Usuario><Password>secreto</Password>"),
+        {"password not encrypted", SoapAction("Login", "LoginApertura"),
+         SoapEnvelope("LoginApertura", "<Llave>INST-1</Llave><Usuario>ana</Usuario><Password>secreto</Password>"),
          "Usuario o contraseña no válidos"},
-        {"panel members out of order", action("AperturaTablero", "ObtenerListaIndicador"),
-         envelope("ObtenerListaIndicador", "<Panel><Activo>true</Activo><Nombre>Diario</Nombre><Empresa/><Usuario/>"
+        {"panel members out of order", SoapAction("AperturaTablero", "ObtenerListaIndicador"),
+         SoapEnvelope("ObtenerListaIndicador", "<Panel><Activo>true</Activo><Nombre>Diario</Nombre><Empresa/><Usuario/>"
                                            "<Tablero><Nombre>Ventas</Nombre><Activo>true</Activo></Tablero></Panel>"),
          "Se esperaba el elemento Nombre en Panel"},
-        {"member added", action("AperturaTablero", "ObtenerListaPanel"),
-         envelope("ObtenerListaPanel", "<Tablero><Nombre>Ventas</Nombre><Activo>true</Activo><Extra/></Tablero>"),
+        {"member added", SoapAction("AperturaTablero", "ObtenerListaPanel"),
+         SoapEnvelope("ObtenerListaPanel", "<Tablero><Nombre>Ventas</Nombre><Activo>true</Activo><Extra/></Tablero>"),
          "Elemento inesperado Extra en Tablero"},
-        {"not a Boolean", action("AperturaTablero", "ObtenerListaPanel"),
-         envelope("ObtenerListaPanel", "<Tablero><Nombre>Ventas</Nombre><Activo>si</Activo></Tablero>"),
+        {"not a Boolean", SoapAction("AperturaTablero", "ObtenerListaPanel"),
+         SoapEnvelope("ObtenerListaPanel", "<Tablero><Nombre>Ventas</Nombre><Activo>si</Activo></Tablero>"),
          "El elemento Activo no es un valor lógico"},
-        {"another library", action("Login", "Version"),
+        {"another library", SoapAction("Login", "Version"),
          [] {
-             std::string body = envelope("Version", "");
+             std::string body = SoapEnvelope("Version", "");
              body.replace(body.find("NewLibrary"), 10, "OldLibrary");
              return body;
          }(),
          "Biblioteca desconocida"},
-        {"malformed XML", action("Login", "Version"), "<SOAP-ENV:Envelope><SOAP-ENV:Body>", "Mensaje SOAP no válido"},
+        {"malformed XML", SoapAction("Login", "Version"), "<SOAP-ENV:Envelope><SOAP-ENV:Body>", "Mensaje SOAP no válido"},
     };
     for (const Case& c : cases) {
         const std::string answer = RawPost(service.port(), "/Apertura", c.soapAction, c.body);
         EXPECT_NE(answer.find("HTTP/1.1 500"), std::string::npos) << c.what;
-        EXPECT_EQ(faultString(answer), c.fault) << c.what;
+        EXPECT_EQ(FaultString(answer), c.fault) << c.what;
     }
 }
 
 // The session is the client id's: a list call from another client id is refused.
 TEST_F(TableroServiceTest, ListCallsNeedTheLogOnOfTheSameClientId)
 {
-    const std::string logon = RawPost(service.port(), "/Apertura", action("Login", "LoginApertura"),
-                                      envelope("LoginApertura", loginParameters("secreto"), "client-a"));
+    const std::string logon = RawPost(service.port(), "/Apertura", SoapAction("Login", "LoginApertura"),
+                                      SoapEnvelope("LoginApertura", loginParameters("secreto"), "client-a"));
     ASSERT_NE(logon.find("HTTP/1.1 200"), std::string::npos) << logon;
-    const std::string mine = RawPost(service.port(), "/apertura", action("AperturaTablero", "ObtenerListaIndicador"),
-                                     envelope("ObtenerListaIndicador", kPanel, "client-a"));
+    const std::string mine = RawPost(service.port(), "/apertura", SoapAction("AperturaTablero", "ObtenerListaIndicador"),
+                                     SoapEnvelope("ObtenerListaIndicador", kPanel, "client-a"));
     EXPECT_NE(mine.find("<Codigo xsi:type=\"xsd:string\">V1</Codigo>"), std::string::npos) << mine;
-    const std::string other = RawPost(service.port(), "/APERTURA", action("AperturaTablero", "ObtenerListaTablero"),
-                                      envelope("ObtenerListaTablero", "", "client-b"));
-    EXPECT_EQ(faultString(other), "Debe iniciar la sesión con LoginApertura");
+    const std::string other = RawPost(service.port(), "/APERTURA", SoapAction("AperturaTablero", "ObtenerListaTablero"),
+                                      SoapEnvelope("ObtenerListaTablero", "", "client-b"));
+    EXPECT_EQ(FaultString(other), "Debe iniciar la sesión con LoginApertura");
 }
 
 TEST_F(TableroServiceTest, HttpLayerRefusals)
 {
-    EXPECT_NE(RawPost(service.port(), "/Otra", action("Login", "Version"), envelope("Version", "")).find("HTTP/1.1 404"),
+    EXPECT_NE(RawPost(service.port(), "/Otra", SoapAction("Login", "Version"), SoapEnvelope("Version", "")).find("HTTP/1.1 404"),
               std::string::npos);
     const std::string big((std::size_t(1) << 20) + 1, 'x');
-    EXPECT_NE(RawPost(service.port(), "/Apertura", action("Login", "Version"), big).find("HTTP/1.1 413"),
+    EXPECT_NE(RawPost(service.port(), "/Apertura", SoapAction("Login", "Version"), big).find("HTTP/1.1 413"),
               std::string::npos);
     EXPECT_NE(RawExchange(service.port(), "GET /Apertura HTTP/1.1\r\nHost: x\r\n\r\n").find("HTTP/1.1 405"),
               std::string::npos);
@@ -125,7 +104,7 @@ TEST_F(TableroServiceTest, HttpLayerRefusals)
                   .find("HTTP/1.1 411"),
               std::string::npos);
     // After all of that the service still answers.
-    EXPECT_NE(RawPost(service.port(), "/Apertura", action("Login", "Version"), envelope("Version", "")).find("1.0</Version>"),
+    EXPECT_NE(RawPost(service.port(), "/Apertura", SoapAction("Login", "Version"), SoapEnvelope("Version", "")).find("1.0</Version>"),
               std::string::npos);
 }
 
@@ -154,7 +133,9 @@ TEST(TableroDemoData, LoadsAndKnowsTheDemoUser)
 // not decipher is a refused sign-on, and the service goes on serving.
 TEST(TableroPasswordKey, SignsOnWithThePasswordTheLogOnServerKeeps)
 {
-    TableroProcess withKey{SampleData(), {"--password-key", PasswordTestKeys().privateKey.string()}};
+    // Five of the cases are refusals for ana in a row: more failures are allowed than that before
+    // the back-off, so that the last call is checked.
+    TableroProcess withKey{SampleData(), {"--password-key", PasswordTestKeys().privateKey.string(), "--guess-limit", "10"}};
     TableroProcess withoutKey{SampleData()};
     const auto sibling = [](std::string_view inner) { return EncryptText(inner, TestKeys().publicKey); };
     const std::string kept = EncryptText("secreto", PasswordTestKeys().publicKey);
@@ -177,25 +158,25 @@ TEST(TableroPasswordKey, SignsOnWithThePasswordTheLogOnServerKeeps)
     int client = 0;
     for (const Case& c : cases) {
         const std::string id = "client-" + std::to_string(++client);
-        const std::string logon = RawPost(c.service.port(), "/Apertura", action("Login", "LoginApertura"),
-                                          envelope("LoginApertura",
+        const std::string logon = RawPost(c.service.port(), "/Apertura", SoapAction("Login", "LoginApertura"),
+                                          SoapEnvelope("LoginApertura",
                                                    "<Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" + c.password +
                                                        "</Password>",
                                                    id));
-        const std::string list = RawPost(c.service.port(), "/Apertura", action("AperturaTablero", "ObtenerListaIndicador"),
-                                         envelope("ObtenerListaIndicador", kPanel, id));
+        const std::string list = RawPost(c.service.port(), "/Apertura", SoapAction("AperturaTablero", "ObtenerListaIndicador"),
+                                         SoapEnvelope("ObtenerListaIndicador", kPanel, id));
         if (c.accepted) {
             EXPECT_NE(logon.find("HTTP/1.1 200"), std::string::npos) << c.what << ": " << logon;
             EXPECT_NE(list.find("<Codigo xsi:type=\"xsd:string\">V1</Codigo>"), std::string::npos) << c.what;
         } else {
-            EXPECT_EQ(faultString(logon), "Usuario o contraseña no válidos") << c.what;
-            EXPECT_EQ(faultString(list), "Debe iniciar la sesión con LoginApertura") << c.what;
+            EXPECT_EQ(FaultString(logon), "Usuario o contraseña no válidos") << c.what;
+            EXPECT_EQ(FaultString(list), "Debe iniciar la sesión con LoginApertura") << c.what;
         }
     }
     // The direct service checks the same two layers on every call.
     const std::string direct = RawPost(
-        withKey.port(), "/Apertura", action("AperturaTableroDirecto", "ObtenerListaTableroDirecto"),
-        envelope("ObtenerListaTableroDirecto", "<InfoLogueo><Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" +
+        withKey.port(), "/Apertura", SoapAction("AperturaTableroDirecto", "ObtenerListaTableroDirecto"),
+        SoapEnvelope("ObtenerListaTableroDirecto", "<InfoLogueo><Llave>INST-1</Llave><Usuario>ana</Usuario><Password>" +
                                                    sibling(kept) + "</Password></InfoLogueo>"));
     EXPECT_NE(direct.find("<Nombre xsi:type=\"xsd:string\">Ventas</Nombre>"), std::string::npos) << direct;
 }

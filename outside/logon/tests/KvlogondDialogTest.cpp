@@ -277,7 +277,7 @@ TEST_F(KvlogondDialog, AWaitingDialogBlocksNeitherOtherCallersNorTheStop)
         } catch (...) {   // the daemon goes away under the call
         }
     });
-    for (int i = 0; i < 100 && !fs::exists(daemon->Folder() / "dialog-pid"); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 600 && !fs::exists(daemon->Folder() / "dialog-pid"); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(fs::exists(daemon->Folder() / "dialog-pid"));
 
     auto other = daemon->Connect();
@@ -291,9 +291,15 @@ TEST_F(KvlogondDialog, AWaitingDialogBlocksNeitherOtherCallersNorTheStop)
     EXPECT_EQ(daemon->Process().Stop(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
     waiting.join();
-    std::this_thread::sleep_for(100ms);
+    // The killed dialog is gone once it has been reaped, a moment after the daemon ended. Waits 15 s
+    // at most: a dialog left running ends by itself 30 s after it started, which must not pass.
     const pid_t dialog = std::stoi(ReadWhole(daemon->Folder() / "dialog-pid"));
-    EXPECT_NE(::kill(dialog, 0), 0) << "the dialog outlived the daemon";
+    bool gone = ::kill(dialog, 0) != 0;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        std::this_thread::sleep_for(50ms);
+        gone = ::kill(dialog, 0) != 0;
+    }
+    EXPECT_TRUE(gone) << "the dialog outlived the daemon";
 }
 
 } // namespace

@@ -34,6 +34,7 @@ public:
         setup.sysinfoProgram = KV_SYSINFOD;
         setup.hostProgram = KV_VOSTRELD;
         setup.serverLibrary = KV_VOSTREL_LIBRARY;
+        setup.signOnFailures = 100;   // the tests' many wrong passwords must not hold the users back
         services_ = std::make_unique<demo::DemoServices>(setup);
     }
     const fs::path& Root() const { return root_.path(); }

@@ -192,7 +192,7 @@ TEST_F(Kvlogond, AProgramThatGoesAwayEndsItsSession)
     }
     auto program = daemon_->Connect();
     bool joined = true;
-    for (int attempt = 0; attempt < 50 && joined; ++attempt) {   // the daemon sees the end a moment later
+    for (int attempt = 0; attempt < 300 && joined; ++attempt) {   // the daemon sees the end a moment later
         joined = SignOn(*program, kNoPassword, kPacifico, message);
         if (joined) std::this_thread::sleep_for(100ms);
     }

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,26 @@ TEST(ModuleReport, IsWrittenWholeForTheOwnerOnly)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     EXPECT_FALSE(WriteReport(temp.path() / "no" / "report", "x"));
+}
+
+// A file planted under the report's temporary name by another account, open for all to write, is
+// neither written into nor renamed into place: the report stays this account's own.
+TEST(ModuleReport, AFilePlantedBesideItNeverBecomesTheReport)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+    TempFolder temp;
+    const fs::path file = temp.path() / "report";
+    const fs::path planted = file.string() + ".tmp";
+    std::ofstream(planted) << "del otro";
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    ::chmod(planted.c_str(), 0666);
+    ASSERT_TRUE(WriteReport(file, "a=1\n"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(os::testing::ReadText(file), "a=1\n");
+    EXPECT_EQ(os::testing::ReadText(planted), "del otro");
 }
 
 int run(const std::vector<std::string>& items, const fs::path& folder)

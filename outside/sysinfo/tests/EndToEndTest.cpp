@@ -9,12 +9,14 @@
 #include "platform/crypto/EncryptText.h"
 #include "platform/db/HexText.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 
 #include <arpa/inet.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <csignal>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +59,29 @@ protected:
         std::string answer;
         TKvSysInfoStub::CachedGetClient("PRUEB1/001", 0, answer);
         return answer;
+    }
+
+    // Another service on the same records, listening on a Unix socket too, with a pid file of its own.
+    std::unique_ptr<testing::ServiceProcess> startWithSocket(const std::filesystem::path& socket, const std::string& name)
+    {
+        return std::make_unique<testing::ServiceProcess>(std::vector<std::string>{
+            "--port", "0", "--unix-socket", socket.string(), "--data", data().string(), "--pid-file",
+            (root() / (name + ".pid")).string()});
+    }
+    // A socket file as a service that ended without removing it leaves it: nobody answers there.
+    static void leaveSocketFile(const std::filesystem::path& path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    void useService(int port, const std::filesystem::path& socket)
+    {
+        writeServicesIni("[SysInfoService]\r\nPort=" + std::to_string(port) + "\r\nUnixSocket=" + socket.string() + "\r\n");
+        TKvSysInfoStub::ClearCaches();
     }
 
     std::unique_ptr<testing::ServiceProcess> service_;
@@ -171,6 +196,43 @@ TEST_F(EndToEnd, HangingServiceEndsInATimeOut)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(answer, "SysInfoException=Tiempo de espera agotado en la conexión con el servicio de información del sistema");
     ::close(listener);
+}
+
+// Clients take the Unix socket that Services.Ini names when a service listens there (the port may
+// be closed), and the loopback port when no socket file is there or only one a service left behind.
+TEST_F(EndToEnd, ClientsPreferTheServicesUnixSocket)
+{
+    const auto live = root() / "vivo.sock", gone = root() / "muerto.sock";
+    const auto local = startWithSocket(live, "local");
+    leaveSocketFile(gone);
+    struct Case { const char* what; int port; std::filesystem::path socket; };
+    for (const Case& c : {Case{"live socket, closed port", os::testing::UnusedLoopbackPort(), live},
+                          Case{"no socket file", service_->port(), root() / "ninguno.sock"},
+                          Case{"socket file of a service that is gone", service_->port(), gone}}) {
+        useService(c.port, c.socket);
+        EXPECT_EQ(clientAnswer().rfind("HLNumber=<S>PRUEB1/001", 0), 0u) << c.what;
+    }
+}
+
+// A service takes the place of a socket file a service that is gone left behind; never the place
+// of another kind of file or of a socket a running service answers on: then it does not start.
+TEST_F(EndToEnd, ServiceTakesOnlyTheSocketPlaceOfAServiceThatIsGone)
+{
+    const auto left = root() / "dejado.sock", file = root() / "archivo.sock";
+    leaveSocketFile(left);
+    const auto first = startWithSocket(left, "primero");
+    useService(os::testing::UnusedLoopbackPort(), left);
+    EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u);
+
+    write(file, "no es un socket");
+    EXPECT_THROW(startWithSocket(file, "segundo"), std::runtime_error);
+    EXPECT_EQ(std::filesystem::file_size(file), 15u);
+    EXPECT_THROW(startWithSocket(left, "tercero"), std::runtime_error);
+    TKvSysInfoStub::ClearCaches();
+    EXPECT_EQ(clientAnswer().rfind("HLNumber=", 0), 0u) << "the first service lost its socket";
+
+    EXPECT_EQ(first->stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left))) << "a stopped service removes its socket";
 }
 
 // A port outside the valid range is reported as a settings error, not as a missing service.

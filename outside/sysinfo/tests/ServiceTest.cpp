@@ -3,6 +3,7 @@
 #include "outside/sysinfo/SysInfoServer.h"
 #include "platform/sysinfo/SysInfoProxy.h"
 #include "platform/sysinfo/tests/SysInfoTestSupport.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <atomic>
 #include <fstream>
@@ -131,7 +132,7 @@ TEST_F(Service, ConcurrentWritesOfOneRecordAllSucceed)
     std::vector<std::thread> writers;
     std::atomic<int> failures{0};
     for (int w = 0; w < kWriters; ++w)
-        writers.emplace_back([&, w] {
+        writers.push_back(kv::TestThread([&, w] {
             auto connection = connect();
             auto svr = CoSvr_SysInfo::Create(connection);
             for (int i = 0; i < kWrites; ++i) {
@@ -142,7 +143,7 @@ TEST_F(Service, ConcurrentWritesOfOneRecordAllSucceed)
                     ++failures;
                 }
             }
-        });
+        }));
     for (auto& writer : writers) writer.join();
     EXPECT_EQ(failures, 0);
 

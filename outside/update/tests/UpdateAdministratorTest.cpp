@@ -26,7 +26,7 @@ using os::testing::TempFolder;
 
 std::optional<std::string> waitForFile(const fs::path& file)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {   // up to 30 s on a loaded machine; ends when the file is there
         if (fs::exists(file))
             return os::testing::ReadText(file);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

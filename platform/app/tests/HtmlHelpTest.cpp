@@ -47,7 +47,9 @@ TEST_F(HtmlHelp, ViewerGetsTheFileAndTheContext)
     ScopedEnv withViewer("KOVEX_HELP_VIEWER", viewer.string());
     EXPECT_TRUE(kv::ShowHtmlHelp(help.string(), 835, 7));
     const fs::path out = viewer.string() + ".out";
-    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+    // The viewer runs on its own time: its output is waited for, bounded far beyond a loaded machine.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !fs::exists(out) && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::stringstream text;

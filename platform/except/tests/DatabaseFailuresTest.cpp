@@ -9,7 +9,9 @@
 #include "runtime/data/connection/testing/PgTestCluster.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 
+#include <chrono>
 #include <future>
+#include <stdexcept>
 
 namespace kv::excepttest {
 namespace {
@@ -115,13 +117,21 @@ TEST_F(DatabaseFailures, PostgresViolationsAndDeadlocksBecomeTheirResults)
 
     // Two transactions waiting for each other: the victim's failure is code 147.
     std::promise<void> firstLocked, secondLocked;
+    // Each side waits on the other's step, never on a clock; a side that fails tells the other, and
+    // the other gives up waiting after a bound, so a failure cannot hang the test.
     auto other = std::async(std::launch::async, [&] {
         Connection o(DatabaseType::PGSQL, cluster->connectionString(database));
-        o.Open();
-        o.BeginTrans();
-        o.Execute("UPDATE Paises SET Codigo = Codigo WHERE Codigo = 'AR'");
+        try {
+            o.Open();
+            o.BeginTrans();
+            o.Execute("UPDATE Paises SET Codigo = Codigo WHERE Codigo = 'AR'");
+        } catch (...) {
+            firstLocked.set_exception(std::current_exception());
+            throw;
+        }
         firstLocked.set_value();
-        secondLocked.get_future().wait();
+        if (secondLocked.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            throw std::runtime_error("the first transaction never took its lock");
         Variant v;
         try {
             o.Execute("UPDATE Clientes SET Nombre = 'x' WHERE Id = 1");
@@ -134,7 +144,7 @@ TEST_F(DatabaseFailures, PostgresViolationsAndDeadlocksBecomeTheirResults)
     });
     c.BeginTrans();
     c.Execute("UPDATE Clientes SET Nombre = 'y' WHERE Id = 1");
-    firstLocked.get_future().wait();
+    firstLocked.get_future().get();
     secondLocked.set_value();
     Variant mine;
     try {

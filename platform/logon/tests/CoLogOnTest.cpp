@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::logon {
 namespace {
@@ -109,6 +110,32 @@ TEST_F(CoLogOnServer, AnAbsentOrUntrustedServerIsAClearError)
         ADD_FAILURE() << "nothing raised";
     } catch (const ELogOnServerUnavailable& e) {
         EXPECT_EQ(e.Message(), expected + "la carpeta no es privada de esta cuenta)");
+    }
+    EXPECT_FALSE(server->waitConnectionsEnded(1, std::chrono::milliseconds(200)));
+    EXPECT_TRUE(logOn->calls().empty());
+}
+
+// A link in the folder's place (planted in /tmp by another account, and turned to its own folder
+// once the check is done) or a folder another account owns is never connected to, even while it
+// leads to a private folder of this account where a server answers.
+TEST_F(CoLogOnServer, AFolderReachedThroughALinkOrOwnedByAnotherAccountIsRefused)
+{
+    const auto server = serve();
+    const std::filesystem::path planted = root.path() / "kovex-logon-enlace";
+    std::filesystem::create_symlink(folder, planted);
+    struct Case { std::filesystem::path socket; bool otherOwner; };
+    for (const Case& c : {Case{planted / "logon.sock", false}, Case{socket, true}}) {
+        if (c.otherOwner && ::geteuid() != 0) continue;   // only root gives a folder away
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        try {
+            CoLogOn(c.socket);
+            ADD_FAILURE() << "connected through " << c.socket;
+        } catch (const ELogOnServerUnavailable& e) {
+            EXPECT_EQ(e.Message(), "No se pudo conectar con el servidor de logueo en " + c.socket.string() +
+                                       " (la carpeta no es privada de esta cuenta)");
+        }
     }
     EXPECT_FALSE(server->waitConnectionsEnded(1, std::chrono::milliseconds(200)));
     EXPECT_TRUE(logOn->calls().empty());

@@ -143,6 +143,10 @@ TEST_F(ManagerSession, ATaggedDescriptorThatDoesNotDecipherRaises)
     writeKeyPair(keys / "open.pem", keys / "open-public.pem");
     fs::permissions(keys / "open.pem", fs::perms::group_read, fs::perm_options::add);
     const std::string good = EncryptText(plainDescriptor('t'), keys / "tag-public.pem");
+    // Blocks that each decipher, more of them than any descriptor needs: refused before deciphering.
+    const std::string block = EncryptText("t", keys / "tag-public.pem");
+    std::string manyBlocks = block;
+    for (std::size_t i = 0; i < MaxTaggedDescriptorCipherBlocks; ++i) manyBlocks += "." + block;
     struct Case {
         const char* what;
         fs::path key;
@@ -152,7 +156,8 @@ TEST_F(ManagerSession, ATaggedDescriptorThatDoesNotDecipherRaises)
                           Case{"key open to its group", keys / "open.pem",
                                EncryptText(plainDescriptor('t'), keys / "open-public.pem")},
                           Case{"damaged text", keys / "tag.pem", good.substr(0, good.size() / 2)},
-                          Case{"over-long text", keys / "tag.pem", std::string(5000, 'A')}}) {
+                          Case{"over-long text", keys / "tag.pem", std::string(5000, 'A')},
+                          Case{"too many blocks", keys / "tag.pem", manyBlocks}}) {
         TManagerSession record(source, c.key);
         EXPECT_THROW(record.Resolve(std::string(TaggedDescriptorTag) + c.text), ECipherError) << c.what;
         EXPECT_FALSE(record.DescriptorDecoded) << c.what;

@@ -2,6 +2,7 @@
 #include "platform/sql/DialectAlternatives.h"
 #include "platform/sql/DialectPass.h"
 #include "platform/sql/SqlDialect.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(AdaptedStatementCache, SharedBetweenThreads)
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
+        threads.push_back(TestThread([&, t] {
             for (int i = 0; i < 400; ++i) {
                 const int d = (i + t) % 2;
                 const std::size_t k = static_cast<std::size_t>(i * 7 + t) % kStatements.size();
@@ -110,7 +111,7 @@ TEST(AdaptedStatementCache, SharedBetweenThreads)
                 }
                 if (AdaptStatement(sql, kDialects[d]) != expected[d][k]) ++wrong;
             }
-        });
+        }));
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_LE(small.size(), 4u);

@@ -2,6 +2,7 @@
 #include "runtime/complus/ObjectHandle.h"
 #include "runtime/complus/ObjectPool.h"
 #include "runtime/complus/tests/RecordingObject.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST(Activation, ObjectIsDestroyedOnTheCallingThread)
     Failures failures;
     ObjectHandle handle(testing::recordingFactory(journal, failures), nullptr, "HOST");
     std::thread::id caller;
-    std::thread worker([&] {
+    std::thread worker = TestThread([&] {
         caller = std::this_thread::get_id();
         handle.call([](ServerObject& o) { recorded(o).complete(); });
     });
@@ -147,7 +148,7 @@ TEST(Activation, CallsOnOneHandleAreSerialised)
             });
         }
     };
-    std::thread a(work), b(work);
+    std::thread a = TestThread(work), b = TestThread(work);
     a.join();
     b.join();
     EXPECT_EQ(overlaps.load(), 0);

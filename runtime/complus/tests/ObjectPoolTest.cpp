@@ -2,6 +2,7 @@
 #include "runtime/complus/ObjectHandle.h"
 #include "runtime/complus/ObjectPool.h"
 #include "runtime/complus/tests/RecordingObject.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -79,20 +80,23 @@ TEST(ObjectPool, UnpoolableObjectIsDestroyedAndFreesItsPlace)
 // object once the first activation ends.
 TEST(ObjectPool, SecondCallerWaitsForTheOnlyObject)
 {
-    PooledClass cls;
+    PooledClass cls(30s);   // far beyond any wait here: the holder lets go once the caller waits
     auto holder = cls.handle();
     holder->call([](ServerObject& o) { recorded(o).put("held"); });
 
     std::atomic<bool> served{false};
     int servedSerial = 0;
-    std::thread second([&] {
+    std::thread second = TestThread([&] {
         cls.handle()->call([&](ServerObject& o) {
             servedSerial = recorded(o).serial();
             recorded(o).complete();
         });
         served = true;
     });
-    std::this_thread::sleep_for(100ms);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (cls.pool->waitingCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(cls.pool->waitingCount(), 1u) << "the second caller never waited";
     EXPECT_FALSE(served.load());
     holder->call([](ServerObject& o) { recorded(o).complete(); });
     second.join();
@@ -109,7 +113,7 @@ TEST(ObjectPool, WaitPastTheTimeOutFailsClearly)
     holder->call([](ServerObject& o) { recorded(o).put("held"); });
 
     std::string message;
-    std::thread second([&] {
+    std::thread second = TestThread([&] {
         try {
             cls.handle()->call([](ServerObject& o) { recorded(o).complete(); });
         } catch (const EObjectPoolTimeout& e) {

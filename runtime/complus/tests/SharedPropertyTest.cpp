@@ -1,5 +1,6 @@
 #include "runtime/complus/SharedPropertyManager.h"
 #include "runtime/complus/TMTSharedProperty.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ TEST(SharedProperties, ExactlyOneRacingCreatorHearsNew)
     std::atomic<int> newGroups{0}, newProperties{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&] {
+        threads.push_back(TestThread([&] {
             TMTSharedProperty shared;
             if (!shared.CreateGroup("Race_group")) ++newGroups;
             if (!shared.CreateProperty("Race_group", "Race_groupServer")) ++newProperties;
-        });
+        }));
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(newGroups.load(), 1);

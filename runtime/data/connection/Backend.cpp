@@ -18,7 +18,9 @@
 #include <climits>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::connection_detail {
 
@@ -138,6 +140,18 @@ int progressHandler(void* data)
     return 0;
 }
 
+// SQLite makes a missing database file with its default mode (0644 under the usual umask), and its
+// journals copy the database file's mode. A database holds data, so the file is made owner-only
+// here, before the driver opens it; an existing file is left as it is.
+void createOwnerOnlyWhenMissing(const std::string& file)
+{
+    if (file.empty() || file == ":memory:" || file.starts_with("file:"))
+        return;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);   // any failure (the file exists, no folder) is the driver's to report
+}
+
 } // namespace
 
 Backend::Backend(DatabaseType type, DriverSetup setup)
@@ -173,6 +187,8 @@ void Backend::open()
     if (!setup_.password.empty())
         db_->setPassword(QString::fromStdString(setup_.password));
     db_->setConnectOptions(QString::fromStdString(setup_.options));
+    if (type_ == DatabaseType::SQLITE)
+        createOwnerOnlyWhenMissing(setup_.databaseName);
     if (!db_->open())
         fail(db_->lastError(), nullptr, true);
     if (type_ == DatabaseType::SQLITE) {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/tests/TempFolder.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(IniFile, ConcurrentThreadsLoseNoWrite)
     TempFolder folder;
     std::vector<std::thread> threads;
     for (int writer = 0; writer < kWriters; ++writer)
-        threads.emplace_back(writeKeys, folder / "shared.ini", writer);
+        threads.push_back(TestThread([&folder, writer] { writeKeys(folder / "shared.ini", writer); }));
     for (auto& thread : threads)
         thread.join();
     expectAllKeys(folder / "shared.ini");

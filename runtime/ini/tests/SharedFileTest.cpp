@@ -5,10 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 namespace kv::files {
 namespace {
+
+#ifdef __NR_chmod
+constexpr unsigned kChmod = __NR_chmod;
+#else
+constexpr unsigned kChmod = __NR_fchmodat;   // architectures with no chmod call of their own
+#endif
+
+// From here on every mode change of this process fails with EPERM: a writer whose narrowing of a
+// file's mode never happens, as one that others reach first would see it.
+bool RefuseModeChanges()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kChmod, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 using testfs::readBytes;
 using testfs::TempFolder;
@@ -68,6 +99,37 @@ TEST(SharedFile, ReplacementKeepsTheFileMode)
     struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Replacing an owner-only file (settings with a password), its new content is never in a file that
+// others may open: the temporary file is owner-only from its creation, so even under a umask that
+// lets everyone read, and with the later mode change refused, the file stays owner-only.
+TEST(SharedFile, ReplacingAnOwnerOnlyFileNeverOpensItsContentToOthers)
+{
+    TempFolder folder;
+    const auto path = folder / "secreto.ini";
+    writeBytes(path, "Clave=1\n");
+    ::chmod(path.c_str(), 0600);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::umask(0);
+        int code = 3;
+        try {
+            if (RefuseModeChanges())
+                code = editSharedFile(path, [](const auto&) { return std::optional<std::string>("Clave=2\n"); }) ? 0 : 1;
+        } catch (...) {
+            code = 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer ended with " << status;
+    EXPECT_EQ(readBytes(path), "Clave=2\n");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A file beyond the cap reads as its beginning and is never rewritten, so its end is not lost.

@@ -68,7 +68,8 @@ int ListeningProcess::stop()
     if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
+    // A daemon under the sanitizers on a loaded machine may take seconds to end; it gets 30 s.
+    for (int i = 0; i < 600; ++i) {
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

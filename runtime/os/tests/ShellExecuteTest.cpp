@@ -41,7 +41,7 @@ void writeRecorder(const fs::path& file)
 
 std::optional<std::string> waitForFile(const fs::path& file)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {   // up to 30 s on a loaded machine; ends when the file is there
         if (fs::exists(file)) {
             std::ifstream in(file);
             std::stringstream all;
@@ -164,7 +164,7 @@ TEST(ShellExecute, FinishedChildIsReapedNotLeftAZombie)
     ASSERT_TRUE(pidText);
     const fs::path proc = "/proc/" + std::to_string(std::stoi(*pidText));
     bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
+    for (int i = 0; i < 3000 && !gone; ++i) {
         gone = !fs::exists(proc);
         if (!gone)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,6 +3,7 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/tests/TempFolder.h"
 #include "runtime/registry/tests/ScopedEnv.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -200,11 +201,11 @@ TEST_F(Registry, TakingAValueGivesItToOneTakerOnly)
     std::atomic<int> takers = 0;
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] {
+        threads.push_back(TestThread([&] {
             auto key = RegistryKey::open(Hive::CurrentUser, "Software\\Notes", Mode::ReadWrite);
             if (key && key->takeString("7") == std::optional<std::string>("file:///tmp/a.txt"))
                 ++takers;
-        });
+        }));
     for (auto& thread : threads)
         thread.join();
 
@@ -300,7 +301,7 @@ TEST_F(Registry, ConcurrentThreadsLoseNoValue)
 {
     std::vector<std::thread> threads;
     for (int writer = 0; writer < kWriters; ++writer)
-        threads.emplace_back(writeValues, writer);
+        threads.push_back(TestThread([writer] { writeValues(writer); }));
     for (auto& thread : threads)
         thread.join();
     expectAllValues();

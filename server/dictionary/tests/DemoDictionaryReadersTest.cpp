@@ -136,6 +136,30 @@ TEST_P(DemoDictionaryReaders, MetadataWithItsChapters)
     EXPECT_EQ(ColumnText(data, "IDVarMascara"), ",,1,2,1,2,3,");   // companies 3 and 4 have no variables
 }
 
+// The dictionary holds every account's password: an SQLite dictionary that the group or others may
+// open is refused, naming the file, until its owner makes it private again.
+TEST_P(DemoDictionaryReaders, DictionaryOpenToOthersIsRefused)
+{
+    if (GetParam() != DatabaseType::SQLITE) GTEST_SKIP() << "only an SQLite dictionary is a file";
+    const std::filesystem::path file = root() / "Diccionario.sqlite";
+    struct Case { std::filesystem::perms mode; bool served; };
+    for (const Case c : {Case{std::filesystem::perms(0644), false}, Case{std::filesystem::perms(0660), false},
+                         Case{std::filesystem::perms(0600), true}}) {
+        std::filesystem::permissions(file, c.mode);
+        Variant users, value;
+        Module()->GetInformationUsers(users, value);
+        if (c.served) {
+            ASSERT_EQ(Failure(value), nullptr) << Failure(value)->Message;
+            continue;
+        }
+        ASSERT_NE(Failure(value), nullptr) << std::oct << int(c.mode);
+        EXPECT_NE(Failure(value)->NativeMessage.find("El diccionario \"" + file.string() +
+                                               "\" es accesible para otros usuarios (debe tener permisos 600)"),
+                  std::string::npos)
+            << Failure(value)->NativeMessage;
+    }
+}
+
 KV_DICTIONARY_BACKENDS(DemoDictionaryReaders);
 
 } // namespace

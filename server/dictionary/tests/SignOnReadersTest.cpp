@@ -4,12 +4,33 @@
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 
 #include "platform/except/ETalvo.h"
+#include "platform/crypto/EncryptText.h"
 #include "runtime/data/connection/Command.h"
+
+#include <ctime>
 
 namespace kv::dictionary::testing {
 namespace {
 
 class SignOnReaders : public DictionaryTest {};
+
+// The same cipher text in another base64 spelling: the unused low bits of the last block's last
+// character before its "==" padding are set, which changes no byte it stands for.
+std::string Respelled(std::string cipher)
+{
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    EXPECT_TRUE(cipher.ends_with("==")) << "a 2048-bit key's block ends in two padding characters";
+    char& last = cipher[cipher.size() - 3];
+    last = alphabet[alphabet.find(last) ^ 1];
+    return cipher;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 TEST_P(SignOnReaders, RolesOfAUserInACompany)
 {
@@ -61,6 +82,70 @@ TEST_P(SignOnReaders, PasswordsCompareInClearText)
         ASSERT_EQ(Failure(value), nullptr) << c.user;
         EXPECT_EQ(valid, c.valid) << c.user;
     }
+}
+
+// The bytes the dictionary keeps are no password: a copy of them, or of any of their blocks (in any
+// base64 spelling), is refused without deciphering, while the password itself, enciphered afresh,
+// still signs on.
+TEST_P(SignOnReaders, TheStoredCipherTextIsNoPassword)
+{
+    Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+    const std::string kept = VarToStr(stored.Execute()->Value(0));
+    ASSERT_FALSE(kept.empty());
+    struct Case { const char* what; std::string password; bool valid; };
+    for (const Case& c : std::vector<Case>{
+             {"the stored bytes", kept, false},
+             {"another spelling of them", Respelled(kept), false},
+             {"the password enciphered afresh", Enciphered("clave-ana"), true},
+         }) {
+        bool valid = !c.valid;
+        Variant value;
+        Module()->ValidateUserPassWord("kovex\\ana", c.password, valid, value);
+        ASSERT_EQ(Failure(value), nullptr) << c.what;
+        EXPECT_EQ(valid, c.valid) << c.what;
+        EXPECT_EQ(Module()->ValidateUserPassWordEx(1, c.password), c.valid) << c.what;
+    }
+    Variant value;
+    Module()->ChangePassword(1, kept, Enciphered("robada"), value);
+    ASSERT_NE(Failure(value), nullptr);
+    EXPECT_EQ(Failure(value)->ErrorCode, 1006);
+}
+
+// Each block of a password costs a private-key operation: a password of more blocks than the longest
+// password needs is refused before any is deciphered, even when it would match. The longest password
+// (in four-byte characters) still signs on, and a new password must fit too.
+TEST_P(SignOnReaders, PasswordsOfTooManyBlocksAreRefusedUnread)
+{
+    std::string longest;
+    for (std::size_t i = 0; i < MaxPasswordLength; ++i) longest += "\xF0\x9F\x94\x91";   // U+1F511
+    const std::string longestCipher = Enciphered(longest);
+    ASSERT_LE(CipherBlockCount(longestCipher), MaxPasswordCipherBlocks);
+    Variant value;
+    Module()->ChangePassword(1, Enciphered("clave-ana"), longestCipher, value);
+    ASSERT_EQ(Failure(value), nullptr);
+    EXPECT_TRUE(Module()->ValidateUserPassWordEx(1, Enciphered(longest)));
+
+    // Stored behind the change's back, a password one block too long no longer matches itself.
+    const std::string tooLong = longest + std::string(SmallestKeyBlockBytes * 2, 'x');
+    const Variant parameters[] = {Variant(Enciphered(tooLong))};
+    Database().Execute("Update Usuario set Clave = ? Where IdUsuario = 1", parameters);
+    ASSERT_GT(CipherBlockCount(Enciphered(tooLong)), MaxPasswordCipherBlocks);
+    EXPECT_FALSE(Module()->ValidateUserPassWordEx(1, Enciphered(tooLong)));
+
+    // One block repeated thousands of times is refused at once.
+    const std::string block = Enciphered("x");
+    std::string flood = block;
+    for (int i = 1; i < 3000; ++i) flood += "." + block;
+    const double before = ThreadCpuSeconds();
+    bool valid = true;
+    Module()->ValidateUserPassWord("kovex\\ana", flood, valid, value);
+    EXPECT_FALSE(valid);
+    EXPECT_LT(ThreadCpuSeconds() - before, 0.5);
+
+    Module()->ChangePassword(1, Enciphered(tooLong), flood, value);
+    ASSERT_NE(Failure(value), nullptr);
+    Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+    EXPECT_NE(VarToStr(stored.Execute()->Value(0)), flood);
 }
 
 TEST_P(SignOnReaders, UnknownUserIsError1005)

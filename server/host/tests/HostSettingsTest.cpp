@@ -55,6 +55,11 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
         {"", {"--verbose", "1"}, "Opción desconocida: --verbose"},
         {"", {"--port"}, "Falta el valor de la opción --port"},
         {"[Remote]\nCallTimeout=0\n", {}, "Valor no válido en [Remote] CallTimeout: \"0\""},
+        {"[Limits]\nBlockTimeout=0\n", {}, "Valor no válido en [Limits] BlockTimeout: \"0\" (se espera un número de 1 a 86400000)"},
+        {"[Limits]\nIdleTimeout=1h\n", {}, "Valor no válido en [Limits] IdleTimeout: \"1h\""},
+        {"[Limits]\nSendTimeout=86400001\n", {}, "Valor no válido en [Limits] SendTimeout: \"86400001\""},
+        {"[Limits]\nMaxUnixConnectionsPerAccount=0\n", {}, "Valor no válido en [Limits] MaxUnixConnectionsPerAccount: \"0\""},
+        {"[Limits]\nMaxConnectionsPerAddress=-2\n", {}, "Valor no válido en [Limits] MaxConnectionsPerAddress: \"-2\""},
         {"[Remote]\nConnectTimeout=5s\n", {}, "Valor no válido en [Remote] ConnectTimeout: \"5s\""},
         {"[Peers]\nSRV2=127.0.0.1\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1\" (se espera SERVIDOR:PUERTO"},
         {"[Peers]\nSRV2=127.0.0.1:0\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1:0\""},
@@ -69,6 +74,29 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
         }
     }
+}
+
+// What one peer may hold: connections per transport, address and account, and the deadlines.
+TEST(HostSettings, ConnectionLimitsAndDeadlines)
+{
+    kv::testing::TempFolder root;
+    const HostSettings none = load(root, "");
+    EXPECT_EQ(none.maxConnections, 64u);
+    EXPECT_EQ(none.maxConnectionsPerAddress, 32u);
+    EXPECT_EQ(none.maxUnixConnections, 64u);
+    EXPECT_EQ(none.maxUnixConnectionsPerAccount, 16u);
+    EXPECT_EQ(none.blockTimeout, std::chrono::milliseconds(30000));
+    EXPECT_EQ(none.idleTimeout, std::chrono::milliseconds(300000));
+    EXPECT_EQ(none.sendTimeout, std::chrono::milliseconds(30000));
+
+    const HostSettings s = load(root, "[Limits]\nMaxConnectionsPerAddress=4\nMaxUnixConnections=9\n"
+                                      "MaxUnixConnectionsPerAccount=3\nBlockTimeout=700\nIdleTimeout=1500\nSendTimeout=250\n");
+    EXPECT_EQ(s.maxConnectionsPerAddress, 4u);
+    EXPECT_EQ(s.maxUnixConnections, 9u);
+    EXPECT_EQ(s.maxUnixConnectionsPerAccount, 3u);
+    EXPECT_EQ(s.blockTimeout, std::chrono::milliseconds(700));
+    EXPECT_EQ(s.idleTimeout, std::chrono::milliseconds(1500));
+    EXPECT_EQ(s.sendTimeout, std::chrono::milliseconds(250));
 }
 
 TEST(HostSettings, RemoteDefaultsPeersAndKeyFile)

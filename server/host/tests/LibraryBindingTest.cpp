@@ -5,6 +5,7 @@
 
 #include "platform/log/TLogFile.h"
 #include "runtime/com/IDispatchObj.h"
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/variant/Variant.h"
 #include "server/host/HostedClasses.h"
 #include "server/host/tests/HostTestSupport.h"
@@ -31,7 +32,7 @@ TEST(LibraryBinding, ObjectsOfTheLoadedLibrarySeeTheHostsStateAndContext)
         bool threadHasLogger = false;
         bool activeAfterCall = true;
         Variant value;
-        std::thread worker([&] {
+        std::thread worker = kv::TestThread([&] {
             auto handle = classes.host->createHandle("Vostrel.TalvoSession");
             handle->call([&](ServerObject& object) {
                 std::array args{Variant::reference(value)};

@@ -1,7 +1,8 @@
 // The peer hello against the listening host in this process: a good hello makes the connection a
 // peer server's (its objects run trusted, forwarded, with the hello's original identities), and a
-// hello that does not prove the key, that comes twice, out of order or after another call, or that
-// reaches a host without a key, is answered with an error and ends the connection.
+// hello that does not prove the key, that comes twice, out of order or after another call, that
+// names the host itself, or that reaches a host without a key, is answered with an error and ends
+// the connection. The connecting side takes an answer only from the server it asked for.
 
 #include "server/host/VostrelHost.h"
 
@@ -12,6 +13,7 @@
 #include "runtime/com/ComClassRegistry.h"
 #include "runtime/com/DispatchTable.h"
 #include "runtime/complus/ComPlusHost.h"
+#include "runtime/core/testing/TestThread.h"
 #include "platform/socket/BlockChannel.h"
 #include "server/host/PeerHello.h"
 #include "server/host/PeerKey.h"
@@ -139,7 +141,7 @@ protected:
         host->registerClass(kWhoClass.toString(), [] { return std::make_unique<WhoObject>(); });
         server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kWhoClass}, std::move(key));
         server->listen();
-        serving = std::thread([this] { server->serve(); });
+        serving = kv::TestThread([this] { server->serve(); });   // what serve() throws fails the test
     }
 
     // The first hello step with a fixed nonce; the host's reply.
@@ -158,7 +160,7 @@ TEST_F(PeerHello, AGoodHelloMakesThePeerConnection)
 {
     start(keyOf(7));
     RawPeer peer(server->port());
-    EXPECT_EQ(SayHello(peer.channel(), *keyOf(7), "SRV1", "DOM\\ana", "DOM\\luis"), "SRV2");
+    EXPECT_EQ(SayHello(peer.channel(), *keyOf(7), "SRV1", "DOM\\ana", "DOM\\luis", {"SRV2"}), "SRV2");
     auto who = peer.create("Test.Who");
     ASSERT_TRUE(who);
     const std::vector<std::string> expected{"", "", "DOM\\ana", "DOM\\luis"};
@@ -173,7 +175,7 @@ TEST_F(PeerHello, AHelloThatProvesNoKeyIsRefusedAndTheConnectionEnds)
     {
         // The connecting side finds that the host does not prove its key.
         RawPeer peer(server->port());
-        EXPECT_THROW(SayHello(peer.channel(), *keyOf(8), "SRV1", "", ""), EPeerHelloRefused);
+        EXPECT_THROW(SayHello(peer.channel(), *keyOf(8), "SRV1", "", "", {"SRV2"}), EPeerHelloRefused);
     }
     {
         // The host finds that the connecting side does not prove its key.
@@ -208,7 +210,7 @@ TEST_F(PeerHello, HellosOutOfPlaceAreRefusedAndTheConnectionEnds)
     start(keyOf(7));
     {
         RawPeer peer(server->port());
-        SayHello(peer.channel(), *keyOf(7), "SRV1", "", "");
+        SayHello(peer.channel(), *keyOf(7), "SRV1", "", "", {"SRV2"});
         EXPECT_TRUE(isRefusal(challenge(peer))) << "a second hello";
         EXPECT_TRUE(peer.hungUp());
     }
@@ -221,9 +223,97 @@ TEST_F(PeerHello, HellosOutOfPlaceAreRefusedAndTheConnectionEnds)
         RawPeer peer(server->port());
         auto who = peer.create("Test.Who");
         EXPECT_FALSE(call(*who, "Trusted").toBool());
-        EXPECT_THROW(SayHello(peer.channel(), *keyOf(7), "SRV1", "", ""), EPeerHelloRefused) << "after a call";
+        EXPECT_THROW(SayHello(peer.channel(), *keyOf(7), "SRV1", "", "", {"SRV2"}), EPeerHelloRefused) << "after a call";
         EXPECT_TRUE(peer.hungUp());
     }
+}
+
+// The host's own hello relayed back to it names the host as the caller: answering it would hand
+// the relay a MAC that the host's connecting side takes as the other server's.
+TEST_F(PeerHello, AHelloNamingTheHostItselfIsRefusedAndTheConnectionEnds)
+{
+    start(keyOf(7));
+    for (const char* name : {"SRV2", "srv2", " Srv2 "}) {
+        RawPeer peer(server->port());
+        EXPECT_TRUE(isRefusal(peer.step(1, {std::string(64, '1'), name, "DOM\\ana", "DOM\\luis"}))) << name;
+        EXPECT_TRUE(peer.hungUp()) << name;
+    }
+}
+
+// Answers the first hello step as a daemon named `answerName` holding the key would (a good MAC),
+// "" meaning the connecting daemon's own name (its hello reflected back to it); counts the blocks.
+class AnsweringChannel : public ISendDataBlock {
+public:
+    AnsweringChannel(std::shared_ptr<const PeerKey> key, std::string answerName)
+        : key_(std::move(key)), answerName_(std::move(answerName))
+    {
+    }
+    int blocks = 0;
+
+    DataBlockRef Send(const DataBlockRef& block, bool) override
+    {
+        ++blocks;
+        DataBlockRef reply = TDataBlock::Create();
+        reply->SetSignature(ResultSig | asPeerHello);
+        if (ReadVariant(*block, nullptr).toInt32() != 1) {
+            WriteVariant(*reply, Variant(true), nullptr);
+            return reply;
+        }
+        HelloTranscript t;
+        t.clientNonce = ReadHelloNonce(VarToStr(ReadVariant(*block, nullptr)));
+        t.clientName = VarToStr(ReadVariant(*block, nullptr));
+        t.originalCreator = VarToStr(ReadVariant(*block, nullptr));
+        t.originalCaller = VarToStr(ReadVariant(*block, nullptr));
+        t.serverName = answerName_.empty() ? t.clientName : answerName_;
+        t.serverNonce.fill(5);
+        const HelloMac mac = HelloMacOf(*key_, HelloSide::Server, t);
+        WriteVariant(*reply, Variant(ToHex(t.serverNonce.data(), t.serverNonce.size())), nullptr);
+        WriteVariant(*reply, Variant(t.serverName), nullptr);
+        WriteVariant(*reply, Variant(ToHex(mac.data(), mac.size())), nullptr);
+        return reply;
+    }
+
+private:
+    std::shared_ptr<const PeerKey> key_;
+    std::string answerName_;
+};
+
+// SRV1 asks for a server; the answer proves the key in every case. Only the server asked for (or
+// another of its names) is taken; any other, SRV1 itself above all, is refused before SRV1 sends
+// its own MAC, so whoever relayed the hello has nothing to relay on.
+TEST(PeerHelloAnswer, TheConnectingSideTakesOnlyTheServerItAskedFor)
+{
+    struct Case { const char* answer; std::vector<std::string> asked; bool taken; };
+    for (const Case& c : std::vector<Case>{{"SRV2", {"SRV2"}, true},
+                                           {"srv2", {" Srv2 "}, true},
+                                           {"SRV2", {"SRV2-IP", "SRV2"}, true},
+                                           {"SRV3", {"SRV2"}, false},
+                                           {"", {"SRV2"}, false},
+                                           {"", {"SRV1-B", "SRV1"}, false},
+                                           {"srv1", {"SRV2"}, false}}) {
+        AnsweringChannel channel(keyOf(7), c.answer);
+        const std::string what = std::string("answer \"") + c.answer + "\" to " + c.asked.front();
+        if (c.taken) {
+            EXPECT_NO_THROW(SayHello(channel, *keyOf(7), "SRV1", "", "DOM\\luis", c.asked)) << what;
+            EXPECT_EQ(channel.blocks, 2) << what;
+        } else {
+            EXPECT_THROW(SayHello(channel, *keyOf(7), "SRV1", "", "DOM\\luis", c.asked), EPeerHelloRefused) << what;
+            EXPECT_EQ(channel.blocks, 1) << what << ": the MAC was sent";
+        }
+    }
+}
+
+// Against the host: an answer from SRV2 to a hello meant for SRV3 is refused, and the host, left
+// waiting for the MAC that never comes, runs the connection's objects untrusted.
+TEST_F(PeerHello, AnAnswerFromAnotherServerLeavesTheConnectionUntrusted)
+{
+    start(keyOf(7));
+    RawPeer peer(server->port());
+    EXPECT_THROW(SayHello(peer.channel(), *keyOf(7), "SRV1", "", "DOM\\luis", {"SRV3"}), EPeerHelloRefused);
+    auto who = peer.create("Test.Who");
+    ASSERT_TRUE(who);
+    EXPECT_FALSE(call(*who, "Trusted").toBool());
+    EXPECT_FALSE(call(*who, "Forwarded").toBool());
 }
 
 TEST_F(PeerHello, AHostWithoutAKeyRefusesEveryHello)

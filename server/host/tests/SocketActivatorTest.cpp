@@ -9,6 +9,7 @@
 #include "runtime/com/DispatchTable.h"
 #include "runtime/complus/ComPlusErrors.h"
 #include "runtime/complus/ComPlusHost.h"
+#include "runtime/core/testing/TestThread.h"
 #include "server/host/PeerKey.h"
 #include "server/host/VostrelHost.h"
 #include "server/host/tests/HostTestSupport.h"
@@ -91,7 +92,7 @@ protected:
         host->registerClass(kSessionClass.toString(), [] { return std::make_unique<SessionLike>(); });
         server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kSessionClass}, keyOf(7));
         server->listen();
-        serving = std::thread([this] { server->serve(); });
+        serving = kv::TestThread([this] { server->serve(); });   // what serve() throws fails the test
     }
     void TearDown() override
     {
@@ -198,6 +199,24 @@ TEST_F(SocketActivatorTest, AServerThatCannotBeReachedIsNeverThisOne)
     EXPECT_THROW(handleOn(ways, "apagado"), ERemoteActivationError);
     SocketActivator wrongKey = activator(keyOf(8));
     EXPECT_THROW(handleOn(wrongKey, "SRV2"), ERemoteActivationError);
+}
+
+// The daemon that answers (SRV2 here) must be the server asked for, or a server [Peers] lists at the
+// address dialed (another name of the same daemon); a name leading to another server's daemon, or
+// to this server's own, reaches nothing.
+TEST_F(SocketActivatorTest, OnlyTheServerAskedForIsReached)
+{
+    const PeerAddress srv2{"127.0.0.1", server->port()};
+    struct Case { const char* thisServer; std::map<std::string, PeerAddress> peers; const char* asked; bool reached; };
+    for (const Case& c : std::vector<Case>{{"SRV1", {{"SRV2-IP", srv2}, {"SRV2", srv2}}, "srv2-ip", true},
+                                           {"SRV1", {{"SRV3", srv2}}, "SRV3", false},
+                                           {"SRV1", {{"SRV3", srv2}, {"SRV2", {"127.0.0.1", 1}}}, "SRV3", false},
+                                           {"SRV2", {{"SRV2", srv2}}, "SRV2", false}}) {
+        SocketActivator ways(keyOf(7), c.thisServer, c.peers, PeerLinkOptions{1000ms, 500ms, kDefaultMaxBlockSize});
+        const std::string what = std::string(c.thisServer) + " asking " + c.asked;
+        if (c.reached) EXPECT_NO_THROW(handleOn(ways, c.asked)) << what;
+        else EXPECT_THROW(handleOn(ways, c.asked), ERemoteActivationError) << what;
+    }
 }
 
 TEST_F(SocketActivatorTest, ANameLeadsToItsPeerEntryElseToItselfAtPort211)

@@ -90,9 +90,11 @@ TEST_P(TwoDaemons, AFailureAtSrv2ComesBackAsSrv2MadeIt)
     EXPECT_EQ(ResultText(forwarded), ResultText(direct));
 }
 
-// SRV1-B is another name of SRV1 that SRV1's [Peers] leads back to SRV1's own daemon: the call
-// arrives there forwarded, names a server other than the one it reached, and ends in 1007 instead
-// of going round. A name that is no server of the installation never leaves SRV1.
+// SRV1-B is another name of SRV1 that SRV1's [Peers] leads back to SRV1's own daemon: SRV1 never
+// takes its own hello, so the call ends in 1007 at SRV1 instead of going round. SRV2-IP is another
+// name of SRV2 at SRV2's address: the call reaches SRV2 forwarded, names a server other than the
+// one it reached, and ends in 1007 there instead of being sent on. A name that is no server of the
+// installation never leaves SRV1.
 TEST_P(TwoDaemons, AForwardedCallNamingYetAnotherServerEndsIn1007)
 {
     const std::string admin = SignOnAdmin("SRV2", "CAJA-2");
@@ -101,21 +103,28 @@ TEST_P(TwoDaemons, AForwardedCallNamingYetAnotherServerEndsIn1007)
 
     Variant value;
     int before = Entries(ServerLog("SRV1"), "GetUserName");
+    int beforeAtSrv2 = Entries(ServerLog("SRV2"), "GetUserName");
     srv1->UserName(admin, value);
     const int oneHop = Entries(ServerLog("SRV1"), "GetUserName") - before;
+    const int oneHopAtSrv2 = Entries(ServerLog("SRV2"), "GetUserName") - beforeAtSrv2;
     ASSERT_GT(oneHop, 0) << ServerLog("SRV1");
+    ASSERT_GT(oneHopAtSrv2, 0) << ServerLog("SRV2");
 
-    struct Case { const char* server; const char* method; int hopsAtSrv1; };
-    for (const Case& c : std::vector<Case>{{"SRV1-B", "ConnectionRemoteSession", 2}, {"FORANEO", "IsValidServer", 1}}) {
+    struct Case { const char* server; const char* method; int hopsAtSrv1; int hopsAtSrv2; };
+    for (const Case& c : std::vector<Case>{{"SRV1-B", "ConnectionRemoteSession", 1, 0},
+                                           {"SRV2-IP", "ConnectionRemoteSession", 1, 1},
+                                           {"FORANEO", "IsValidServer", 1, 0}}) {
         const std::string descriptor =
             objects::MakeClientDescriptor(key_, c.server, parts.userDescriptor, parts.companyDescriptor);
         before = Entries(ServerLog("SRV1"), "GetUserName");
+        beforeAtSrv2 = Entries(ServerLog("SRV2"), "GetUserName");
         EXPECT_EQ(srv1->UserName(descriptor, value), "sin llamar") << c.server;
         const auto failure = dictionary::testing::Failure(value);
         ASSERT_TRUE(failure) << c.server;
         EXPECT_EQ(failure->ErrorCode, 1007) << c.server;
         EXPECT_EQ(failure->Method, c.method) << c.server;
         EXPECT_EQ(Entries(ServerLog("SRV1"), "GetUserName") - before, c.hopsAtSrv1 * oneHop) << c.server;
+        EXPECT_EQ(Entries(ServerLog("SRV2"), "GetUserName") - beforeAtSrv2, c.hopsAtSrv2 * oneHopAtSrv2) << c.server;
     }
     // Both daemons still serve.
     EXPECT_EQ(srv1->UserName(admin, value), "admin");

@@ -102,9 +102,14 @@ void SessionClient::RegisterApp(const std::string& descriptor, std::int32_t proc
 
 std::string SessionClient::UpdateSourceAddresses(Variant& value)
 {
+    return UpdateSourceColumn("DireccionActualizacion", value);
+}
+
+std::string SessionClient::UpdateSourceColumn(const std::string& column, Variant& value)
+{
     Variant sources;
     Call("GetUpdateSources", {Variant(hlNumber_), Variant::reference(sources), Variant::reference(value)});
-    return dictionary::testing::ColumnText(sources, "DireccionActualizacion");
+    return dictionary::testing::ColumnText(sources, column.c_str());
 }
 
 // ---- TwoServersTest -----------------------------------------------------------------------------
@@ -146,7 +151,8 @@ void TwoServersTest::SetUp()
     const std::string srv1 = "127.0.0.1:" + std::to_string(srv1Port);
     const std::string srv2 = "127.0.0.1:" + std::to_string(srv2Port);
     srv2_ = StartServer("SRV2", "", srv2Port);
-    srv1_ = StartServer("SRV1", "SRV2=" + srv2 + "\nSRV2-IP=" + srv2 + "\nSRV1-B=" + srv1 + "\n", srv1Port);
+    srv1_ = StartServer("SRV1", "SRV2=" + srv2 + "\nSRV2-IP=" + srv2 + "\nSRV1-B=" + srv1 + "\n" + srv1MorePeers_,
+                        srv1Port);
     ASSERT_TRUE(srv2_->waitListening()) << srv2_->errors();
     ASSERT_TRUE(srv1_->waitListening()) << srv1_->errors();
 }

@@ -48,6 +48,8 @@ public:
     void RegisterApp(const std::string& descriptor, std::int32_t process, Variant& value);
     // The addresses of the installation's update sources, each followed by ",".
     std::string UpdateSourceAddresses(Variant& value);
+    // A column of the installation's update sources, each value followed by ",".
+    std::string UpdateSourceColumn(const std::string& column, Variant& value);
 
 private:
     std::string hlNumber_;
@@ -74,6 +76,9 @@ protected:
 
     // Code, component, method and texts of an error result as one text; "" for success.
     static std::string ResultText(const Variant& value);
+
+    // More [Peers] lines for SRV1, set before SetUp.
+    std::string srv1MorePeers_;
 
 private:
     std::unique_ptr<Daemon> StartServer(const std::string& name, const std::string& peers, int port);

@@ -1,6 +1,6 @@
 // The listening host in this process, serving a test class that reports what its context says of
 // the caller: the identity comes from the transport alone, stopping lets a running call reply, and
-// connections beyond MaxConnections are refused.
+// connections beyond a transport's limit are refused.
 
 #include "server/host/VostrelHost.h"
 
@@ -9,6 +9,7 @@
 #include "runtime/com/ComClassRegistry.h"
 #include "runtime/com/DispatchTable.h"
 #include "runtime/complus/ComPlusHost.h"
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/os/Os.h"
 #include "server/host/HostMessages.h"
 #include "server/host/tests/HostTestSupport.h"
@@ -17,12 +18,44 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kv::host::testing {
 namespace {
 
 const Guid kCallerClass = Guid::parse("{7D0C3A10-5E21-4B7A-9C44-2B5F0E6A1C01}");
+
+// Counts the Wait calls that have reached the object.
+struct WaitsStarted {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+
+    void add()
+    {
+        const std::lock_guard lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+    int seen()
+    {
+        const std::lock_guard lock(mutex);
+        return count;
+    }
+    bool awaitMoreThan(int seen)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return count > seen; });
+    }
+};
+
+WaitsStarted& waitsStarted()
+{
+    static WaitsStarted started;
+    return started;
+}
 
 // Identity(i) and Trusted answer the call's context; Wait(ms) sleeps, then answers True.
 class CallerObject : public ServerObject, public DispatchObject {
@@ -39,6 +72,7 @@ protected:
                     return Variant(ObjectContext::Current()->IsTrusted());
                 })
                 .method(3, "Wait", 1, [](CallerObject&, const DispatchArgs& a) {
+                    waitsStarted().add();
                     std::this_thread::sleep_for(std::chrono::milliseconds(a.get<std::int32_t>(0)));
                     return Variant(true);
                 });
@@ -71,12 +105,13 @@ protected:
         settings.port = 0;
         settings.unixSocket = socket;
         settings.maxConnections = maxConnections;
+        settings.maxUnixConnections = maxConnections;
         auto host = std::make_shared<ComPlusHost>("SRV1");
         host->registerClass("Test.Caller", [] { return std::make_unique<CallerObject>(); });
         host->registerClass(kCallerClass.toString(), [] { return std::make_unique<CallerObject>(); });
         server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kCallerClass});
         server->listen();
-        serving = std::thread([this] { server->serve(); });
+        serving = kv::TestThread([this] { server->serve(); });   // what serve() throws fails the test
     }
     void stop()
     {
@@ -127,30 +162,48 @@ TEST_F(HostInProcess, StopLetsTheCallInFlightReply)
     TSocketConnection connection;
     aim(connection, true);
     connection.SetConnected(true);
+    const int before = waitsStarted().seen();
     Variant answer;
-    std::thread caller([&] { answer = call(connection, "Wait", {Variant(600)}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string failure;
+    std::thread caller([&] {
+        try {
+            answer = call(connection, "Wait", {Variant(600)});
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    // Stop only once the call is in the object: earlier, the stopping host may refuse it.
+    const bool inFlight = waitsStarted().awaitMoreThan(before);
     stop();
     caller.join();
+    ASSERT_TRUE(inFlight) << "the call never reached the object";
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(answer.toBool(), true);
     EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
+// Each transport has slots of its own: a full TCP side leaves the Unix socket's free.
 TEST_F(HostInProcess, ConnectionsBeyondTheLimitAreRefused)
 {
     start(1);
     TSocketConnection first;
     aim(first, false);
     first.SetConnected(true);
-    TSocketConnection second;
-    aim(second, true);
-    try {
-        second.SetConnected(true);
-        ADD_FAILURE() << "a second connection was served";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find(kTooManyConnections), std::string::npos) << e.what();
+    TSocketConnection local;
+    aim(local, true);
+    local.SetConnected(true);
+    for (const bool overUnix : {false, true}) {
+        TSocketConnection second;
+        aim(second, overUnix);
+        try {
+            second.SetConnected(true);
+            ADD_FAILURE() << "a second connection was served, over Unix: " << overUnix;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(kTooManyConnections), std::string::npos) << e.what();
+        }
     }
-    EXPECT_EQ(call(first, "Trusted").toBool(), false);   // the first one goes on
+    EXPECT_EQ(call(first, "Trusted").toBool(), false);   // the first ones go on
+    EXPECT_EQ(call(local, "Trusted").toBool(), true);
 }
 
 } // namespace

@@ -140,6 +140,35 @@ TEST_F(DescriptorReaderTest, RefusesMissingOrOpenKeysAndOverlongDescriptors)
                  ECipherError);
 }
 
+// Each block costs a private-key operation: a cipher text of more blocks than its form can need is
+// refused before any is deciphered, even when every block would decipher. A tagged long-form
+// descriptor (the tag around 30 bytes and a long-form block) is within the bound.
+TEST_F(DescriptorReaderTest, CipherTextsOfMoreBlocksThanTheirFormNeedsAreRefused)
+{
+    const auto repeated = [](const std::string& block, std::size_t times) {
+        std::string text = block;
+        for (std::size_t i = 1; i < times; ++i) text += "." + block;
+        return text;
+    };
+    const std::string own = MakeClientDescriptor("HL00000001", "SRV01", User, Company);
+    const std::string longBlock = EncryptText(User + Company, deployment().key("long-public.pem"));
+    const std::string tagBlock = EncryptText("x", deployment().key("tag-public.pem"));
+
+    const ReceivedDescriptor taggedLong = reader_.read(tagged(longForm(own.substr(0, 30), User + Company)), "HL00000001");
+    EXPECT_TRUE(taggedLong.tagged && taggedLong.longForm);
+    EXPECT_EQ(taggedLong.userDescriptor, User);
+
+    for (const std::string& received : {std::string(DescriptorTag) + repeated(tagBlock, MaxTaggedCipherBlocks + 1),
+                                        own.substr(0, 30) + repeated(longBlock, MaxLongFormCipherBlocks + 1)}) {
+        try {
+            reader_.read(received, "HL00000001");
+            ADD_FAILURE() << "accepted " << CipherBlockCount(received) << " blocks";
+        } catch (const ECipherError& e) {
+            EXPECT_NE(std::string(e.what()).find("bloques"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // The name a server compares with comes from Services.Ini when set there, else from the system;
 // a system that cannot tell gives an empty name, and then no descriptor is this server's.
 TEST(ObjectSettings, ComputerNameFromSettingsElseTheSystem)

@@ -3,6 +3,7 @@
 
 #include "server/objects/TTalvo_CustomMtsAutoObjectTalvo.h"
 #include "server/objects/tests/ObjectsTestSupport.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     template <class Body>
     static void onNewThread(Body body)
     {
-        std::thread(body).join();
+        TestThread(std::move(body)).join();
     }
 
     // The content of the log file of that name, wherever under the root it was written; empty when none.
@@ -147,14 +148,22 @@ TEST_F(ObjectLog, EachThreadHasItsOwnLoggerWhichIsTheHostsLogFileThere)
     std::uintptr_t loggers[2] = {};
     std::latch bothMade(2);   // both loggers live at once, so equal addresses would mean one shared logger
     auto worker = [&bothMade](std::uintptr_t& logger) {
-        NamedObject object("TalvoData");
-        object.Activate();
-        logger = reinterpret_cast<std::uintptr_t>(&object.ObjectLog());
-        EXPECT_EQ(&LogFile(), &object.ObjectLog());
-        bothMade.arrive_and_wait();
+        bool arrived = false;
+        try {
+            NamedObject object("TalvoData");
+            object.Activate();
+            logger = reinterpret_cast<std::uintptr_t>(&object.ObjectLog());
+            EXPECT_EQ(&LogFile(), &object.ObjectLog());
+            arrived = true;
+            bothMade.arrive_and_wait();
+        } catch (...) {
+            if (!arrived)
+                bothMade.count_down();   // the other thread must not wait for this one forever
+            throw;
+        }
     };
-    std::thread first(worker, std::ref(loggers[0]));
-    std::thread second(worker, std::ref(loggers[1]));
+    std::thread first = TestThread([&] { worker(loggers[0]); });
+    std::thread second = TestThread([&] { worker(loggers[1]); });
     first.join();
     second.join();
     SetServerHostMode(hostMode);

@@ -201,16 +201,19 @@ TEST_P(SessionQueries, DictionaryMethodsReadTheInstallationPutIntoTheObject)
     struct Case {
         const char* errorName;
         Body call;
+        const char* logName = nullptr;   // the method's name, where it differs from its error name
     };
     Variant other;
     const std::vector<Case> cases{
-        {"GetMask", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetMetaInformation(d, other, other, v); }},
+        {"GetMask", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetMetaInformation(d, other, other, v); },
+         "GetMetaInformation"},
         {"GetBusinessObjects", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetBusinessObjects(d, other, v); }},
         {"GetProcessMetaInfo", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetProcessMetaInfo(d, v); }},
         {"GetProcessLookUpInfo",
          [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetProcessLookUpInfo(Variant(), d, v); }},
         {"GetSystemTable", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetSystemTable(Variant(), d, v); }},
-        {"GetToolbarMenu", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetToolbarMenu_rs(110, d, v); }},
+        {"GetToolbarMenu", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetToolbarMenu_rs(110, d, v); },
+         "GetToolbarMenu_rs"},
         {"GetDatasets_rs", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetDatasets_rs("Clientes", d, v); }},
         {"GetFields_rs", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetFields_rs("Clientes", d, v); }},
         {"GetAsociatedProcesses_rs",
@@ -218,7 +221,7 @@ TEST_P(SessionQueries, DictionaryMethodsReadTheInstallationPutIntoTheObject)
         {"GetLookupFields_rs",
          [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetLookupFields_rs("PEDIDOS", "Clientes", d, v); }},
         {"GetFiles", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetFiles(d, v); }},
-        {"GetFiles", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetFiles2(d, v); }},
+        {"GetFiles", [&](ITalvoSession& s, Variant& d, Variant& v) { s.GetFiles2(d, v); }, "GetFiles2"},
     };
     for (const Case& c : cases) {
         Variant data, value;
@@ -228,7 +231,13 @@ TEST_P(SessionQueries, DictionaryMethodsReadTheInstallationPutIntoTheObject)
 
         Call<ITalvoSession>(*Session("SRV1"), [&](ITalvoSession& s) { c.call(s, data, value); });
         EXPECT_NE(Code(value), 0) << c.errorName;
-        EXPECT_NE(LogText().find("TTalvoSession." + std::string(c.errorName)), std::string::npos) << c.errorName;
+        const std::string logName = "TTalvoSession." + std::string(c.logName ? c.logName : c.errorName);
+        const std::string log = LogText();
+        for (const char* tag : {"| INICIO | ", "| SALIDA | "}) {
+            const std::string line = tag + logName;
+            const bool found = log.find(line + "\n") != std::string::npos || log.find(line + "\r\n") != std::string::npos;
+            EXPECT_TRUE(found) << line;
+        }
     }
 }
 
@@ -262,9 +271,10 @@ TEST_P(SessionQueries, ProductInfoNamesTheSystemTypeAndUpperCasesTheRest)
     EXPECT_NE(NativeMessage(value).find("Instalación desconocida"), std::string::npos) << NativeMessage(value);
 }
 
-// The update sources' password goes only to a caller whose identity the transport proved; it is
-// not kept in the recordset for anyone else, not even as an original value.
-TEST_P(SessionQueries, UpdateSourcePasswordsGoOnlyToProvenCallers)
+// The update sources' password goes only to a trusted caller (the service's account, a trusted
+// group, a peer server), not to any account the transport merely identified; it is not kept in the
+// recordset for anyone else, not even as an original value.
+TEST_P(SessionQueries, UpdateSourcePasswordsGoOnlyToTrustedCallers)
 {
     CallerInfo forwarded;
     forwarded.trusted = true;
@@ -275,7 +285,7 @@ TEST_P(SessionQueries, UpdateSourcePasswordsGoOnlyToProvenCallers)
         const char* password;
     };
     for (const Case& c : std::vector<Case>{{"unproven", CallerInfo{}, ""},
-                                           {"program of an account", Untrusted("DOMINIO\\ana"), "clave"},
+                                           {"program of another account", Untrusted("DOMINIO\\ana"), ""},
                                            {"peer server", forwarded, "clave"},
                                            {"trusted program", LocalProgram(), "clave"}}) {
         Variant sources, value;

@@ -8,9 +8,11 @@
 
 #include "runtime/com/IDispatchObj.h"
 #include "runtime/data/Recordset.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/os/tests/TestSupport.h"
 #include "server/dbstatus/DatabaseStatusWriter.h"
 #include "server/objects/ClientDescriptor.h"
+#include "server/objects/ObjectSettings.h"
 #include "server/objects/SessionPropertiesText.h"
 #include "server/objects/TTalvoData.h"
 #include "server/system/TTD_System.h"
@@ -414,6 +416,62 @@ TEST_P(SignOn, ChangePasswordNeedsTheOldOne)
         EXPECT_FALSE(Login("kovex\\ana", Enciphered(c.invalid), "Norte").ok) << c.old;
     }
     EXPECT_EQ(LogText().find("nueva"), std::string::npos);
+}
+
+// Guessing does not pay: after five wrong sign-ons of a name (by Login or IsValidUser), its
+// sign-ons are answered as a wrong password without checking, for a window of one second that
+// doubles with each failure checked after it; the right password fails inside the window and signs
+// on after it. Each window is logged once, with the name and without the password; other names sign
+// on throughout.
+TEST_P(SignOn, RepeatedWrongPasswordsOpenAGrowingWindow)
+{
+    const std::string wrong = Enciphered("adivina");
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Login("kovex\\ana", wrong, "").ok) << i;
+    Variant ok, companies, id, fullName, queryType, value;
+    auto handle = Session("SRV1");
+    Call<ITalvoSession>(*handle, [&](ITalvoSession& s) {
+        s.IsValidUser(key_, "KOVEX\\Ana ", "CAJA-1", wrong, ufTalvo, ok, companies, id, fullName, queryType, value);
+    });
+    EXPECT_FALSE(ok.toBool());
+
+    const std::size_t checked = calls_->signOns.size();
+    SignOnOutcome inside = Login("kovex\\ana", Enciphered("clave-ana"), "Norte");
+    EXPECT_FALSE(inside.ok);
+    EXPECT_TRUE(inside.value.isEmpty()) << NativeMessage(inside.value);
+    EXPECT_EQ(calls_->signOns.size(), checked) << "nothing is read inside the window";
+    EXPECT_TRUE(Login("admin", Enciphered("raíz"), "").ok);
+
+    clock_.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(Login("kovex\\ana", wrong, "").ok);                           // checked: opens 2 s
+    clock_.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte").ok);    // still inside
+    clock_.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte").ok);
+
+    const std::string log = LogText();
+    const std::string line = "Demasiados inicios de sesión fallidos de KOVEX\\ana: se rechazan sin verificar durante ";
+    EXPECT_NE(log.find(line + "1 s"), std::string::npos) << log;
+    EXPECT_NE(log.find(line + "2 s"), std::string::npos) << log;
+    EXPECT_EQ(log.find(line + "4 s"), std::string::npos) << log;
+    EXPECT_EQ(log.find(wrong.substr(0, 40)), std::string::npos);
+}
+
+// Names that are no user count alike, so the back-off tells nothing about which names exist: after
+// the failures allowed (a setting) they are answered as a wrong password, without the lookup that
+// would say "no such user". A network user has no password to guess and is never held back.
+TEST_P(SignOn, UnknownNamesAreHeldBackAlike)
+{
+    IniFile(ObjectSettingsPath()).writeString("Vostrel", "SignOnFailures", "2");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Code(Login("kovex\\nadie", Enciphered("x"), "").value), 1005) << i;
+    const std::size_t checked = calls_->signOns.size();
+    const SignOnOutcome held = Login("kovex\\nadie", Enciphered("x"), "");
+    EXPECT_FALSE(held.ok);
+    EXPECT_TRUE(held.value.isEmpty()) << NativeMessage(held.value);
+    EXPECT_EQ(calls_->signOns.size(), checked);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Login("kovex\\o'brien", "", "", "CAJA-9", AccountCaller("KOVEX\\ana")).ok) << i;
+    EXPECT_TRUE(Login("kovex\\o'brien", "", "", "CAJA-9", AccountCaller("KOVEX\\o'brien")).ok);
 }
 
 // The members reach the object through late binding, outputs by reference (the wire takes the

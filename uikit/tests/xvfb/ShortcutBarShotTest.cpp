@@ -4,6 +4,7 @@
 #include "uikit/tests/xvfb/Shots.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,10 @@ TEST(ShortcutBarGallery, TabLooksOnAnRgbFace)
     EXPECT_EQ(rgbText(image.pixel(right - 1, top + 3)), "0,0,0") << "normal: black on the right";
     EXPECT_EQ(rgbText(image.pixel(left + 3, bottom - 1)), "0,0,0") << "normal: black at the bottom";
 
+    // The real pointer rests on the tab too: the bar's hover check compares the hot tab with it
+    // every 100 ms, and a slow shot must not see the tab left.
+    QCursor::setPos(bar->mapToGlobal(r.center()));
+    ASSERT_EQ(QCursor::pos(), bar->mapToGlobal(r.center()));
     sendMouse(bar, QEvent::MouseMove, r.center(), Qt::NoButton);
     image = test::shootChild(*bar);
     test::keepShot(image, "shortcut-bar-hot");

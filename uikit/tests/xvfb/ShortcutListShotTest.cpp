@@ -20,7 +20,7 @@ bool waitFor(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

@@ -11,13 +11,13 @@ namespace kv::uikit::test {
 
 namespace {
 
-// Runs the event loop until the window is exposed (bounded: a virtual display answers at once).
+// Runs the event loop until the window is exposed (bounded far beyond a loaded machine's delays).
 void waitExposed(QWidget& widget)
 {
     QElapsedTimer timer;
     timer.start();
     while (!widget.windowHandle() || !widget.windowHandle()->isExposed()) {
-        if (timer.elapsed() > 5000) break;
+        if (timer.elapsed() > 30000) break;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QApplication::processEvents();

@@ -49,7 +49,7 @@ protected:
         started.push_back(pid);
         return pid;
     }
-    std::string status(pid_t pid) { return AskLine(AuxControlSocket(pid), "status", 2s).answer; }
+    std::string status(pid_t pid) { return AskLine(AuxControlSocket(pid), "status", 20s).answer; }
 
     std::optional<TAdministraProcesos> manager {std::in_place};
     std::vector<pid_t> started;

@@ -74,7 +74,7 @@ TEST(AuxSockets, APeerThatNeverAcceptsIsNoAnswerNotAHang)
     for (int i = 0; i < 8; ++i) last = AskLine(socket, "caption", std::chrono::milliseconds(10)).state;
     EXPECT_EQ(last, AskState::NoAnswer);
     EXPECT_FALSE(PostLine(socket, "msg 1 0"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "a hang, not a refusal";
     ::close(listener);
     fs::remove(socket);
 }

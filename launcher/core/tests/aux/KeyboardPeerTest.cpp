@@ -33,7 +33,7 @@ TEST(KeyboardPeer, AnswersTheProtocolAndEndsOnClose)
     for (const auto& c : {Case {"caption", "Teclado en pantalla"}, Case {"msg 5 9", "ok"}, Case {"msg 5", "error"},
                           Case {"activate", "ok"}, Case {"nonsense", "error"},
                           Case {"status", "messages 1 last 5 9 activations 1"}, Case {"close", "ok"}}) {
-        const AskOutcome asked = AskLine(socket, c.request, 2s);
+        const AskOutcome asked = AskLine(socket, c.request, 20s);
         EXPECT_EQ(asked.state, AskState::Answered) << c.request;
         EXPECT_EQ(asked.answer, c.answer) << c.request;
     }
@@ -72,7 +72,7 @@ TEST(KeyboardPeer, AnotherUserIsNotServed)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "reached and answered, or never reached";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(::waitpid(outcome.pid, &status, WNOHANG), 0) << "the keyboard ended";
-    EXPECT_EQ(AskLine(socket, "caption", 2s).answer, "Teclado en pantalla");
+    EXPECT_EQ(AskLine(socket, "caption", 20s).answer, "Teclado en pantalla");
     ::kill(outcome.pid, SIGKILL);
     ::waitpid(outcome.pid, &status, 0);
 }

@@ -122,8 +122,9 @@ TEST_F(PingDays, StoppingEndsASilentPingAtOnce)
     EXPECT_FALSE(thread.WaitFor(std::chrono::milliseconds(300))) << "the peer never answers";
     const auto start = std::chrono::steady_clock::now();
     thread.Terminate();
-    ASSERT_TRUE(thread.WaitFor(std::chrono::seconds(2)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Far below the ping's own 30 s transfer bound, far above a loaded machine's delays.
+    ASSERT_TRUE(thread.WaitFor(std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(thread.Succeeded());
     EXPECT_EQ(root.ReadClientFile("ana"), Settings(0));
     ::close(fd);

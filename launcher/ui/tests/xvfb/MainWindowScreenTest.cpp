@@ -12,6 +12,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
+#include <QDeadlineTimer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -49,6 +50,17 @@ double ShareOnScreen(const QImage& screen, QWidget* widget)
     return own.isNull() ? 0.0 : double(same) / (qint64(own.width()) * own.height());
 }
 
+// The share of the widget the display shows once it has caught up with the window: the X server
+// paints in its own turn, late on a loaded machine, so the picture is taken again until the widget
+// shows wholly (bounded).
+double ShareShown(QWidget* widget, const char* picture)
+{
+    double share = 0;
+    for (QDeadlineTimer end(30000); (share = ShareOnScreen(ScreenPicture(picture), widget)) <= 0.95 && !end.hasExpired();)
+        QTest::qWait(20);
+    return share;
+}
+
 void Drag(QWidget* window, QPoint from, QPoint by)
 {
     QTest::mouseMove(window, from);
@@ -72,7 +84,12 @@ protected:
         window->LoadWindowLayout();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(50);
+        // A maximised window gets the screen's size from the display in its own turn: the panels
+        // are laid out for it only then.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !(window->windowState() & Qt::WindowMaximized) || window->frameGeometry() == ScreenArea();
+        }, 30000)) << "the display never gave the maximised window the screen";
+        QApplication::processEvents();
         return window;
     }
 
@@ -80,11 +97,10 @@ protected:
     {
         EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(window.frameGeometry(), ScreenArea()) << "the screen's free area, title and edges included";
-        const QImage screen = ScreenPicture(picture);
-        EXPECT_GT(ShareOnScreen(screen, window.statusBar()), 0.95) << "the status bar shows at the bottom";
+        EXPECT_GT(ShareShown(window.statusBar(), picture), 0.95) << "the status bar shows at the bottom";
         EXPECT_EQ(window.statusBar()->mapToGlobal(QPoint(0, window.statusBar()->height())).y(),
                   ScreenArea().bottom() + 1);
-        EXPECT_GT(ShareOnScreen(screen, window.Dock("dpNavegador")), 0.95) << "the browser panel shows";
+        EXPECT_GT(ShareShown(window.Dock("dpNavegador"), picture), 0.95) << "the browser panel shows";
     }
 };
 
@@ -133,7 +149,7 @@ TEST_F(MainWindowScreenTest, ANormalWindowComesBackAtItsPlaceAlwaysOnTheScreen)
             EXPECT_EQ(window->geometry(), c.saved);
         }
         EXPECT_TRUE(ScreenArea().contains(window->frameGeometry())) << name;
-        EXPECT_GT(ShareOnScreen(ScreenPicture("main-window-normal"), window->statusBar()), 0.95) << name;
+        EXPECT_GT(ShareShown(window->statusBar(), "main-window-normal"), 0.95) << name;
         adapter->signOnEnded = true;   // nothing to save
         window.reset();
         adapter->signOnEnded = false;

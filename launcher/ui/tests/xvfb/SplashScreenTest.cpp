@@ -26,6 +26,11 @@ int RedPixels(const QImage& picture, const QRect& area)
     return red;
 }
 
+QImage ScreenPicture()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
 TEST(SplashScreen, AWindowThatMovesOffTheSplashLeavesNoGhost)
 {
     TKvFrmTransient splash;
@@ -41,21 +46,25 @@ TEST(SplashScreen, AWindowThatMovesOffTheSplashLeavesNoGhost)
     dialog.setGeometry(splash.geometry());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(50);
+    // The display shows the dialog over the splash before the splash becomes active again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RedPixels(ScreenPicture(), splash.geometry()) > 0; }, 30000))
+        << "the covering window never reached the display";
 
     // The splash becomes active again while the dialog still covers it, then the dialog moves away.
     splash.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
     dialog.move(0, 0);
-    QTest::qWait(100);
+    // The splash repaints what the dialog uncovered when the display tells it to: wait for that turn,
+    // bounded; a ghost in the splash's own picture never goes away and fails below.
+    QImage screen;
+    const bool cleared = QTest::qWaitFor([&] { return RedPixels(screen = ScreenPicture(), splash.geometry()) == 0; }, 30000);
 
     EXPECT_EQ(RedPixels(splash.imgScreenShot->pixmap().toImage(), splash.imgScreenShot->rect()), 0);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (const QByteArray dir = qgetenv("KV_SHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         screen.save(QString::fromLocal8Bit(dir) + "/splash-after-dialog.png");
     }
-    EXPECT_EQ(RedPixels(screen, splash.geometry()), 0) << "the splash shows no ghost of the dialog";
+    EXPECT_TRUE(cleared) << RedPixels(screen, splash.geometry()) << " red pixels: the splash shows a ghost of the dialog";
 }
 
 } // namespace

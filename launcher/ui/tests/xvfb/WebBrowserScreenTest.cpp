@@ -114,7 +114,7 @@ TEST(WebBrowserScreen, StartPageLoadsInTheRealView)
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     view->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 30000));
     QTest::keyClick(view->focusProxy(), Qt::Key_F3);
     EXPECT_EQ(find, 0);
     panel.Page(0)->IEAddress1->setFocus();

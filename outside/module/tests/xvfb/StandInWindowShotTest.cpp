@@ -185,8 +185,15 @@ TEST(StandInWindowShot, TheModuleProgramShowsItsWindowUntilEscapeClosesIt)
         else ended = child.Ended(50ms);
     }
     ASSERT_FALSE(id.empty()) << "the program showed no window; it ended with " << ended.value_or(-2);
-    QTest::qWait(200);   // its first painting
-    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(std::stoul(id))).toImage();
+    // Grabs again until the window's text shows (its first painting comes a moment after the map).
+    const WId window = static_cast<WId>(std::stoul(id));
+    const auto grab = [window] { return QGuiApplication::primaryScreen()->grabWindow(window).toImage(); };
+    QImage picture = grab();
+    for (const auto end = std::chrono::steady_clock::now() + 30s;
+         DarkPixels(picture, picture.rect()) <= 2000 && std::chrono::steady_clock::now() < end;) {
+        QTest::qWait(50);
+        picture = grab();
+    }
     KeepShot(picture, "kvmodule-program");
     EXPECT_GT(picture.width(), 300);
     EXPECT_GT(picture.height(), 300);

@@ -4,6 +4,8 @@
 // another thread) never comes back.
 
 #include "runtime/core/Seams.h"
+#include "runtime/core/testing/AtScopeEnd.h"
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/data/connection/Backend.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
@@ -199,26 +201,36 @@ TEST_F(SqlitePool, ConnectionsStayWithTheirThread)
     std::string theirs;
     std::promise<void> pooled, checked;
     std::thread other([&] {
-        Connection c(DatabaseType::SQLITE, text);
-        c.Open();
-        theirs = driverConnection(c);
-        c.Close();
+        try {
+            Connection c(DatabaseType::SQLITE, text);
+            c.Open();
+            theirs = driverConnection(c);
+            c.Close();
+        } catch (...) {
+            pooled.set_exception(std::current_exception());   // the main side then fails, not waits
+            return;
+        }
         pooled.set_value();
         checked.get_future().wait();
     });
-    pooled.get_future().wait();
-    EXPECT_EQ(ConnectionPool::idleInAll(), idleBefore + 1);
     {
+        // Whatever ends this block (a throw included), the other thread is released and joined:
+        // a joinable std::thread that is destroyed ends the whole test program.
+        kv::AtScopeEnd release{[&] {
+            checked.set_value();
+            other.join();
+        }};
+        pooled.get_future().get();
+        EXPECT_EQ(ConnectionPool::idleInAll(), idleBefore + 1);
         Connection c(DatabaseType::SQLITE, text);
         c.Open();
         EXPECT_NE(driverConnection(c), theirs);
     }
-    checked.set_value();
-    other.join();
     EXPECT_EQ(ConnectionPool::idleInAll(), idleBefore) << "the thread's own closed when it ended";
 
     Connection mine(DatabaseType::SQLITE, text);
-    std::thread([&] { mine.Open(); }).join();
+    kv::TestThread([&] { mine.Open(); }).join();
+    ASSERT_EQ(mine.State(), adStateOpen) << "the open on the other thread failed";
     const std::string opened = driverConnection(mine);
     mine.Close();   // opened on another thread: closed, not kept here
     mine.Open();
@@ -259,7 +271,7 @@ protected:
         Connection admin(DatabaseType::PGSQL, text + "Application Name=admin;");
         admin.Open();
         admin.Execute("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {   // up to 30 s on a loaded machine; ends when it is gone
             if (scalar(admin, "SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid)).toInt32() == 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

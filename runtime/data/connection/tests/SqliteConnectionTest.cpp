@@ -1,3 +1,4 @@
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
 #include "runtime/data/connection/ProviderError.h"
@@ -249,7 +250,7 @@ TEST_F(SqliteConnection, ConnectionsOnSeveralThreads)
     std::vector<std::thread> threads;
     std::atomic<int> rows{0};
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
+        threads.push_back(kv::TestThread([&, t] {
             Connection own(DatabaseType::SQLITE, "Data Source=" + (folder / ("t" + std::to_string(t) + ".db")).string());
             own.Open();
             own.Execute("CREATE TABLE x (n INTEGER)");
@@ -257,7 +258,7 @@ TEST_F(SqliteConnection, ConnectionsOnSeveralThreads)
                 own.Execute("INSERT INTO x VALUES (?)", std::vector<Variant>{i});
             Command c(own, "SELECT n FROM x");
             rows += c.Execute()->RecordCount();
-        });
+        }));
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(rows.load(), 80);

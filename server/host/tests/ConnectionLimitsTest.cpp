@@ -1,0 +1,457 @@
+// What one peer can hold of the daemon, played against the real daemon: connections that never
+// read their replies, idle and header-only connections, a slow drip, floods from one address and
+// from another local account, and a link planted where the socket file goes. Each time a real
+// client is still served.
+
+#include "server/host/tests/HostTestSupport.h"
+
+#include "platform/socket/TDataBlock.h"
+#include "platform/socket/VariantCodec.h"
+#include "runtime/com/IDispatchObj.h"
+#include "runtime/core/testing/AtScopeEnd.h"
+#include "runtime/core/testing/TestThread.h"
+#include "runtime/os/testing/OtherAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace kv::host::testing {
+namespace {
+
+constexpr const char* kTooMany = "Se alcanzó el número máximo de conexiones";
+
+class ConnectionLimitsTest : public ::testing::Test {
+protected:
+    kv::testing::TempFolder root;
+    std::filesystem::path ini = root / "vostreld.ini";
+    std::filesystem::path socket = root / "v.sock";
+
+    void SetUp() override { ::setenv("KOVEX_ROOT", root.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("KOVEX_ROOT"); }
+
+    std::unique_ptr<Daemon> start(const std::string& limits)
+    {
+        writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=SRV1\n[Limits]\n" + limits);
+        auto daemon = std::make_unique<Daemon>(
+            root.path(), std::vector<std::string>{"--config", ini.string(), "--port", "0", "--socket", socket.string(),
+                                                  "--pid-file", (root / "v.pid").string()});
+        EXPECT_TRUE(daemon->waitListening()) << daemon->errors();
+        return daemon;
+    }
+};
+
+void setTimeouts(int fd, std::chrono::milliseconds limit)
+{
+    const timeval wait{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+// A TCP connection from `from` (any 127.x.y.z address is this machine) to the daemon.
+int connectTcp(int port, const char* from = "127.0.0.1", int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &address.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    setTimeouts(fd, 5s);
+    return fd;
+}
+
+int connectUnix(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    setTimeouts(fd, 5s);
+    return fd;
+}
+
+bool sendAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool receiveAll(int fd, std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, data, size, 0);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> bytesOf(const DataBlockRef& block)
+{
+    const auto stream = block->Stream();
+    return *stream;
+}
+
+// The next block from the daemon; nullptr when none comes within the socket's time-out.
+DataBlockRef readBlock(int fd)
+{
+    std::vector<std::uint8_t> bytes(8);
+    if (!receiveAll(fd, bytes.data(), 8)) return nullptr;
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + 4, 4);
+    if (size < 0 || size > (1 << 25)) return nullptr;
+    bytes.resize(8 + static_cast<std::size_t>(size));
+    if (!receiveAll(fd, bytes.data() + 8, static_cast<std::size_t>(size))) return nullptr;
+    DataBlockRef block = TDataBlock::Create();
+    block->InitFromBuffer(bytes.data(), bytes.size(), true, std::size_t(1) << 25);
+    return block;
+}
+
+DataBlockRef request(std::int32_t action, const std::vector<Variant>& values)
+{
+    DataBlockRef block = TDataBlock::Create();
+    for (const Variant& value : values) WriteVariant(*block, value, nullptr);
+    block->SetSignature(CallSig | action);
+    return block;
+}
+
+DataBlockRef createSession() { return request(asCreateObject, {Variant(std::string_view("Vostrel.TalvoSession"))}); }
+
+// An invoke of `id` on the connection's first object with one argument by reference, which the
+// daemon writes back in its reply.
+DataBlockRef invokeWithReference(DispId id, Variant& argument)
+{
+    return request(asInvoke, {Variant(std::int32_t(0)), Variant(std::int32_t(id)), Variant(std::int32_t(DISPATCH_METHOD)),
+                              Variant(false), Variant(std::int32_t(1)), Variant(std::int32_t(0)), Variant::reference(argument)});
+}
+
+DataBlockRef roundTrip(int fd, const DataBlockRef& block)
+{
+    const std::vector<std::uint8_t> bytes = bytesOf(block);
+    if (!sendAll(fd, bytes.data(), bytes.size())) return nullptr;
+    return readBlock(fd);
+}
+
+// A real client's whole conversation: a session object made, Alive looked up and called; true
+// when Alive answered true, each reply within the socket's time-out.
+bool servedAlive(int fd)
+{
+    if (fd < 0) return false;
+    const std::unique_ptr<int, void (*)(int*)> closing(&fd, [](int* open) { ::close(*open); });
+    const DataBlockRef created = roundTrip(fd, createSession());
+    if (!created || created->Signature() != (ResultSig | asCreateObject)) return false;
+    const DataBlockRef named =
+        roundTrip(fd, request(asGetID, {Variant(std::int32_t(0)), Variant(std::string_view("Alive"))}));
+    if (!named || named->Signature() != (ResultSig | asGetID) || ReadVariant(*named, nullptr).toInt32() != 0) return false;
+    const DispId alive = ReadVariant(*named, nullptr).toInt32();
+    Variant answer;
+    const DataBlockRef reply = roundTrip(fd, invokeWithReference(alive, answer));
+    if (!reply || reply->Signature() != (ResultSig | asInvoke) || ReadVariant(*reply, nullptr).toInt32() != 0) return false;
+    return ReadVariant(*reply, nullptr).toBool();
+}
+
+// True when the daemon ended the connection: its end (after whatever it had sent) or a reset
+// comes before the socket's time-out.
+bool endedByDaemon(int fd)
+{
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) continue;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+}
+
+// True when the daemon reset the connection by `deadline`, seen without reading from it (a
+// reader would let the daemon's writes go on).
+bool resetByDaemon(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLRDHUP, 0};
+    if (::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) return false;
+    return (ready.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+// The refusal the daemon sent at once, if any ("" when the connection was taken and is silent).
+std::string refusalOn(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return "";
+    const DataBlockRef block = readBlock(fd);
+    return block ? VarToStr(ReadVariant(*block, nullptr)) : "(ended)";
+}
+
+std::size_t residentKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
+    return 0;
+}
+
+// Bytes the daemon has not yet read from each of its TCP connections, by the peer's port.
+std::map<int, long> unreadByPeerPort(int daemonPort)
+{
+    std::map<int, long> unread;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        if (std::stoi(local.substr(local.find(':') + 1), nullptr, 16) != daemonPort) continue;
+        unread[std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16)] =
+            std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+    return unread;
+}
+
+int localPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// Ten connections (more than the daemon's eight workers) pipeline invokes whose 6 MiB argument by
+// reference comes back in each reply (more than the sockets' buffers hold), and never read. They
+// lose their connections when their replies are not taken within SendTimeout; a real client's
+// calls are served meanwhile.
+TEST_F(ConnectionLimitsTest, PeersThatNeverReadLoseTheirConnectionsNotTheWorkers)
+{
+    auto daemon = start("SendTimeout=2000\n");
+    constexpr int kReaders = 10;
+    constexpr int kWorkers = 8;   // the default
+    Variant big = Variant::bytes(std::string(std::size_t(6) << 20, 'x'));
+    // No such method: the argument comes back as it went.
+    const std::vector<std::uint8_t> invoke = bytesOf(invokeWithReference(9999, big));
+
+    std::vector<int> fds;
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        fds.push_back(connectTcp(daemon->port(), "127.0.0.1", 4096));
+        ASSERT_NE(roundTrip(fds.back(), createSession()), nullptr);
+        setTimeouts(fds.back(), 3s);
+    }
+    for (const int fd : fds) {
+        readers.emplace_back([fd, &invoke] {
+            for (int n = 0; n < 3 && sendAll(fd, invoke.data(), invoke.size()); ++n) {
+            }
+        });
+    }
+    // Waits until replies are on their way to as many of them as the daemon has workers.
+    const auto answering = [&] {
+        int count = 0;
+        for (int fd : fds) {
+            int waiting = 0;
+            count += ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
+        }
+        return count;
+    };
+    for (int i = 0; i < 3000 && answering() < kWorkers; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_GE(answering(), kWorkers);
+
+    const auto began = std::chrono::steady_clock::now();
+    for (int call = 0; call < 3; ++call) EXPECT_TRUE(servedAlive(connectTcp(daemon->port()))) << "call " << call;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+
+    const auto deadline = std::chrono::steady_clock::now() + 6s;
+    for (int fd : fds) EXPECT_TRUE(resetByDaemon(fd, deadline)) << "a connection that never read is still open";
+    for (std::thread& reader : readers) reader.join();
+    for (int fd : fds) ::close(fd);
+}
+
+// 64 idle connections and 64 that sent only a header announcing 16 MiB: the daemon's memory
+// grows by far less than what they announced, and real clients over TCP and the Unix socket are
+// served while they stay.
+TEST_F(ConnectionLimitsTest, IdleAndHeaderOnlyConnectionsHoldNoMemoryAndLockNobodyOut)
+{
+    auto daemon = start("MaxConnections=160\nMaxConnectionsPerAddress=140\n");
+    ASSERT_TRUE(servedAlive(connectTcp(daemon->port())));
+    const std::size_t before = residentKib(daemon->pid());
+
+    std::vector<int> idle, headers;
+    for (int i = 0; i < 64; ++i) idle.push_back(connectTcp(daemon->port(), "127.0.0.2"));
+    const std::int32_t header[2] = {CallSig | asInvoke, 1 << 24};
+    for (int i = 0; i < 64; ++i) {
+        headers.push_back(connectTcp(daemon->port(), "127.0.0.2"));
+        ASSERT_TRUE(sendAll(headers.back(), reinterpret_cast<const std::uint8_t*>(header), sizeof header));
+    }
+    // Waits until the daemon has read every header (nothing left unread on its side).
+    const auto allHeadersRead = [&] {
+        const std::map<int, long> unread = unreadByPeerPort(daemon->port());
+        for (int fd : headers)
+            if (const auto found = unread.find(localPort(fd)); found == unread.end() || found->second != 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 3000 && !allHeadersRead(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(allHeadersRead());
+
+    const long grown = static_cast<long>(residentKib(daemon->pid())) - static_cast<long>(before);
+    EXPECT_LT(grown, 128 * 1024) << "KiB grown for headers announcing 1 GiB in all";
+    EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
+    EXPECT_TRUE(servedAlive(connectUnix(socket)));
+    for (int fd : idle) ::close(fd);
+    for (int fd : headers) ::close(fd);
+}
+
+// A connection that sends nothing is closed at IdleTimeout; one that drips a byte at a time,
+// each well within IdleTimeout, is closed when its block is not whole BlockTimeout after its
+// first byte.
+TEST_F(ConnectionLimitsTest, SilentAndDrippingPeersAreDroppedAtTheirDeadlines)
+{
+    auto daemon = start("BlockTimeout=800\nIdleTimeout=800\n");
+    struct Case { const char* what; bool drip; };
+    for (const Case c : {Case{"silent", false}, Case{"one byte at a time", true}}) {
+        const int fd = connectTcp(daemon->port());
+        const auto began = std::chrono::steady_clock::now();
+        std::atomic<bool> ended{false};
+        std::thread dripper;
+        if (c.drip) {
+            dripper = std::thread([fd, &ended] {
+                const std::int32_t header[2] = {CallSig | asInvoke, 100};
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(header);
+                for (int i = 0; i < 40 && !ended; ++i) {
+                    std::uint8_t next = i < 8 ? bytes[i] : 0;
+                    if (::send(fd, &next, 1, MSG_NOSIGNAL) != 1) return;
+                    std::this_thread::sleep_for(150ms);
+                }
+            });
+        }
+        EXPECT_TRUE(endedByDaemon(fd)) << c.what;
+        const auto took = std::chrono::steady_clock::now() - began;
+        ended = true;
+        if (dripper.joinable()) dripper.join();
+        ::close(fd);
+        EXPECT_GE(took, 700ms) << c.what;
+        EXPECT_LT(took, 8s) << c.what;   // ten times the deadline: not "never", even on a loaded machine
+    }
+    EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
+}
+
+// A client that holds an object may idle between its calls past IdleTimeout; a connection opened
+// with it that holds nothing is closed at that deadline.
+TEST_F(ConnectionLimitsTest, AClientHoldingAnObjectMayIdleBetweenCalls)
+{
+    auto daemon = start("IdleTimeout=500\n");
+    const int client = connectTcp(daemon->port());
+    const int empty = connectTcp(daemon->port());
+    const DataBlockRef created = roundTrip(client, createSession());
+    ASSERT_TRUE(created && created->Signature() == (ResultSig | asCreateObject));
+    EXPECT_TRUE(endedByDaemon(empty)) << "the connection holding nothing stays open";
+    ::close(empty);
+    // The idle deadline has passed for both: the client's next calls are served.
+    const DataBlockRef named =
+        roundTrip(client, request(asGetID, {Variant(std::int32_t(0)), Variant(std::string_view("Alive"))}));
+    ASSERT_TRUE(named && named->Signature() == (ResultSig | asGetID)) << "the client holding an object was closed";
+    ::close(client);
+}
+
+// A flood of connections from another address and from another local account takes its own
+// share of slots only: the rest are refused, and real clients over TCP and the Unix socket are
+// served while the flood holds its connections.
+TEST_F(ConnectionLimitsTest, EachAddressAndLocalAccountTakesItsOwnShareOfSlots)
+{
+    if (!os::testing::CanActAsOtherAccount()) GTEST_SKIP() << "needs root to act as another account";
+    ::chmod(root.path().c_str(), 0711);
+    auto daemon = start("MaxConnections=6\nMaxConnectionsPerAddress=3\nMaxUnixConnections=6\n"
+                        "MaxUnixConnectionsPerAccount=3\n");
+
+    std::vector<int> flood;
+    for (int i = 0; i < 6; ++i) flood.push_back(connectTcp(daemon->port(), "127.0.0.2"));
+
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    std::thread other = kv::TestThread([&] {
+        const int refused = os::testing::RunAsOtherAccount([&] {
+            std::vector<int> mine;
+            for (int i = 0; i < 6; ++i) mine.push_back(connectUnix(socket));
+            char go = 1;
+            if (::write(ready[1], &go, 1) != 1) return 100;
+            if (::read(done[0], &go, 1) != 1) return 101;
+            int count = 0;
+            for (int fd : mine) count += fd < 0 || refusalOn(fd) == kTooMany;
+            return count;
+        });
+        EXPECT_EQ(refused, 3) << "Unix-socket connections of the other account refused";
+    });
+    {
+        // However this block is left, the other account is let go and its thread joined: a joinable
+        // std::thread that is destroyed ends the whole test program.
+        kv::AtScopeEnd releaseOther{[&] {
+            const char go = 1;
+            EXPECT_EQ(::write(done[1], &go, 1), 1);
+            other.join();
+        }};
+        pollfd flooded{ready[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&flooded, 1, 30000), 1) << "the other account never connected";
+
+        EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
+        EXPECT_TRUE(servedAlive(connectUnix(socket)));
+        int refused = 0;
+        for (int fd : flood) refused += refusalOn(fd) == kTooMany;
+        EXPECT_EQ(refused, 3) << "TCP connections from one address refused";
+    }
+    for (int fd : flood) ::close(fd);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// The socket file is made open to every account (whatever the umask) without changing the mode
+// of anything by its path: a link planted where it goes is replaced, and what it pointed at
+// keeps its mode.
+TEST_F(ConnectionLimitsTest, SocketFileIsMadeOpenWithoutFollowingALink)
+{
+    if (!os::testing::CanActAsOtherAccount()) GTEST_SKIP() << "needs root to act as another account";
+    ::chmod(root.path().c_str(), 0711);
+    const std::filesystem::path bait = root / "bait";
+    writeFile(bait, "private\n");
+    ::chmod(bait.c_str(), 0600);
+    std::filesystem::create_symlink(bait, socket);
+
+    const mode_t umask = ::umask(077);
+    auto daemon = start("");
+    ::umask(umask);
+
+    struct stat facts {};
+    ASSERT_EQ(::lstat(socket.c_str(), &facts), 0);
+    EXPECT_TRUE(S_ISSOCK(facts.st_mode));
+    EXPECT_EQ(facts.st_mode & 07777, 0666u);
+    ASSERT_EQ(::stat(bait.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 0600u);
+    EXPECT_EQ(os::testing::RunAsOtherAccount([&] { return servedAlive(connectUnix(socket)) ? 0 : 1; }), 0);
+}
+
+} // namespace
+} // namespace kv::host::testing
