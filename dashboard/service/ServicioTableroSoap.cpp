@@ -23,16 +23,20 @@ protected:
     template <class Write, class Read>
     auto call(std::string_view operation, Write write, Read read)
     {
+        // An address of blanks only is no address: the call goes to the default target, and the
+        // address is given back as it was.
         struct Release {
             SoapMessage& message;
             HttpChannel& channel;
+            std::string given;
             bool defaultTarget;
             ~Release()
             {
                 message.FreeStream();
-                if (defaultTarget) channel.setTargetURL({});
+                if (defaultTarget) channel.setTargetURL(given);
             }
-        } release{message_, channel_, channel_.TargetURL().empty()};
+        } release{message_, channel_, channel_.TargetURL(),
+                  channel_.TargetURL().find_first_not_of(" \t\r\n") == std::string::npos};
         if (release.defaultTarget) channel_.setTargetURL(std::string(kDefaultTargetURL));
 
         message_.InitializeRequestMessage(kLibraryName, interfaceName_, operation);

@@ -183,6 +183,22 @@ TEST(ServiceConnection, DefaultTargetIsForOneCallOnly)
     EXPECT_EQ(client.channel.TargetURL(), "");
 }
 
+// An address of blanks only is no address: the call goes to the default target as with none, and
+// the address is left as it was given.
+TEST(ServiceConnection, ABlankAddressCallsTheDefaultTarget)
+{
+    Client client("  \t ");
+    client.channel.setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
+    try {
+        client.login->Version();
+    } catch (const EServiceConnectionError&) {
+        // nothing listens on the default target here
+    } catch (const EServiceResponseError&) {
+        // something else listens there: the call was made all the same
+    }
+    EXPECT_EQ(client.channel.TargetURL(), "  \t ");
+}
+
 // Answers the client cannot use end in a clear error, never in a result.
 TEST(ServiceBadAnswers, MalformedTruncatedHttpErrorAndTimeOut)
 {
