@@ -9,10 +9,12 @@
 #include "runtime/data/Recordset.h"
 #include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
+#include "runtime/ini/IniFile.h"
 #include "server/dbstatus/DatabaseStatusWriter.h"
 #include "server/dbstatus/TKvVelmorDBStatus.h"
 #include "server/dictionary/TTalvo_DictionaryMtsR.h"
 #include "server/objects/ITalvoSession.h"
+#include "server/objects/ObjectSettings.h"
 #include "server/objects/Vostrel_TLB.h"
 #include "server/system/InstallationModules.h"
 
@@ -135,6 +137,16 @@ void BM_Login(benchmark::State& state, std::shared_ptr<kv::ComPlusHost> host, Si
         failures.check(a.ok.toBool() && !a.descriptor.isEmpty(), a.value);
     }
     failures.finish(state);
+}
+
+// The same sign-on with the company database checked at every one (no sound verdict kept): the
+// baseline of the kept verdict.
+void BM_LoginCheckingEachTime(benchmark::State& state, std::shared_ptr<kv::ComPlusHost> host, SignOnFixture f)
+{
+    kv::IniFile settings(kv::objects::ObjectSettingsPath());
+    settings.writeString("Vostrel", "CompanyStatusKept", "0");
+    BM_Login(state, std::move(host), std::move(f), true);
+    settings.deleteKey("Vostrel", "CompanyStatusKept");
 }
 
 void BM_ValidateUserPassWord(benchmark::State& state, SignOnFixture f)
@@ -298,6 +310,7 @@ void RegisterSignOnBenchmarks(std::shared_ptr<kv::ComPlusHost> host, const SignO
     const auto microseconds = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
     microseconds(benchmark::RegisterBenchmark("LoginWithoutCompany", BM_Login, host, f, false));
     microseconds(benchmark::RegisterBenchmark("LoginWithCompany", BM_Login, host, f, true));
+    microseconds(benchmark::RegisterBenchmark("LoginWithCompanyCheckedEachTime", BM_LoginCheckingEachTime, host, f));
     microseconds(benchmark::RegisterBenchmark("ValidateUserPassWord", BM_ValidateUserPassWord, f));
     microseconds(benchmark::RegisterBenchmark("RolesReader", BM_RolesReader, f));
     microseconds(benchmark::RegisterBenchmark("CompanyDatabaseCheck", BM_CompanyDatabaseCheck,
@@ -319,6 +332,9 @@ void PrintSignOnSummary(const std::map<std::string, double>& t)
                       << " us; the session's own work " << t.at(login) - password << " us (aim 500 us)\n";
         }
     }
+    if (has("LoginWithCompany") && has("LoginWithCompanyCheckedEachTime"))
+        std::cout << "LoginWithCompany keeps a sound company verdict a few seconds: " << t.at("LoginWithCompany")
+                  << " us against " << t.at("LoginWithCompanyCheckedEachTime") << " us checking at every sign-on\n";
     if (has("LoginWithCompany") && has("RolesReader") && has("CompanyDatabaseCheck"))
         std::cout << "LoginWithCompany also reads the user's roles (" << t.at("RolesReader")
                   << " us alone) and checks the company database (" << t.at("CompanyDatabaseCheck") << " us alone)\n";

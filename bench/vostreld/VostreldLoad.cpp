@@ -39,6 +39,7 @@ struct Options {
     int rounds = 200;
     int seconds = 120;   // each phase stops starting rounds after this
     int workers = 8;
+    std::string library = KV_VOSTREL_LIBRARY;   // another build's libvostrel, to compare with
 };
 
 // Per call kind, the durations of every call of every client, in microseconds.
@@ -172,6 +173,10 @@ bool Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view flag = argv[i], value = argv[i + 1];
+        if (flag == "--library") {
+            o.library = value;
+            continue;
+        }
         int* field = flag == "--clients" ? &o.clients : flag == "--rounds" ? &o.rounds
                    : flag == "--seconds" ? &o.seconds : flag == "--workers" ? &o.workers : nullptr;
         if (!field || !Number(value, *field)) return false;
@@ -186,7 +191,7 @@ int main(int argc, char** argv)
     Options o;
     if (!Parse(argc, argv, o)) {
         std::cerr << "uso: bench_vostreld [--clients N (8, hasta 60)] [--rounds N (200)] [--seconds N (120)] "
-                     "[--workers N (8)]\n";
+                     "[--workers N (8)] [--library libvostrel.so (this build's)]\n";
         return 2;
     }
     const fs::path root = fs::temp_directory_path() / ("vostreld-bench-" + std::to_string(::getpid()));
@@ -198,13 +203,13 @@ int main(int argc, char** argv)
         setup.sources = KV_DEMO_SOURCES;
         setup.sysinfoProgram = KV_SYSINFOD;
         setup.hostProgram = KV_VOSTRELD;
-        setup.serverLibrary = KV_VOSTREL_LIBRARY;
+        setup.serverLibrary = o.library;
         setup.networkUser = kv::os::loginName();
         setup.amendDictionary = AddLoadModule;
         setup.workers = o.workers;
         DemoServices services(setup);
         std::cout << "vostreld (pid " << services.Host().Pid() << ", " << o.workers << " hilos de trabajo), "
-                  << std::thread::hardware_concurrency() << " núcleos\n";
+                  << std::thread::hardware_concurrency() << " núcleos; " << o.library << "\n";
 
         const std::string ana = std::string(DemoDomain) + "\\" + DemoUser;
         const std::string own = std::string(DemoDomain) + "\\" + kv::os::loginName();

@@ -6,21 +6,13 @@
 //
 // The connection string may hold a password: it is never written into an error or a log.
 
+#include "platform/ado/ConnectionStringSource.h"
 #include "runtime/data/connection/Connection.h"
 #include "runtime/variant/Variant.h"
 
 #include <string>
 
 namespace kv::ado {
-
-// What the connection asks for the session's connection string (the session-manager record).
-class ConnectionStringSource {
-public:
-    virtual ~ConnectionStringSource() = default;
-    // `shaped`: the data-shaping form of the string. `vresult` receives the call's result (empty on
-    // success).
-    virtual void GetCurrentConnectionString(bool shaped, std::string& text, Variant& vresult) = 0;
-};
 
 class TDBConnectionBR {
 public:

@@ -1,10 +1,10 @@
 #include "platform/app/ShellLink.h"
 
 #include "platform/app/DesktopEntry.h"
+#include "platform/app/TWindowsInfo.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/ShellExecute.h"
-#include "runtime/registry/Registry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view userShellFoldersKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr std::size_t maxEntryBytes = 1024 * 1024;
 
 constexpr std::string_view keyTarget = "X-Kovex-Target";
@@ -32,15 +31,6 @@ constexpr std::string_view keyIconIndex = "X-Kovex-IconIndex";
 
 // The characters the Desktop Entry rules reserve in an Exec argument.
 constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
-
-fs::path configHome()
-{
-    if (os::kovexRoot())
-        return os::knownFolder(os::KnownFolder::AppData).parent_path().parent_path() / ".config";
-    if (auto xdg = os::environmentVariable("XDG_CONFIG_HOME"); xdg && !xdg->empty())
-        return *xdg;
-    return fs::path(os::environmentVariable("HOME").value_or("/")) / ".config";
-}
 
 // The desktop's own folder of a place, for a user hive without a "Shell Folders" value.
 fs::path defaultFolder(int place)
@@ -56,17 +46,20 @@ fs::path defaultFolder(int place)
     case PlaceStartMenu: return data / "applications";
     case PlaceRecent: return data / "Recent";
     case PlaceSendTo: return data / "SendTo";
-    case PlaceStartup: return configHome() / "autostart";
+    case PlaceStartup: return os::knownFolder(os::KnownFolder::Startup);
     case PlaceTemplates: return data / "Templates";
     default: return {};
     }
 }
 
-std::string_view valueNameOf(int place)
+// The text of a place (1 to 11) among the user's shell folders.
+const std::string& folderOf(const TWindowsInfo& folders, int place)
 {
-    static constexpr std::string_view names[] = {"Desktop", "Favorites", "Fonts",   "NetHood", "Personal", "Programs",
-                                                 "Recent",  "SendTo",    "Start Menu", "Startup", "Templates"};
-    return names[place - 1];
+    static constexpr std::string TWindowsInfo::*texts[] = {
+        &TWindowsInfo::Desktop, &TWindowsInfo::Favorites, &TWindowsInfo::Fonts,     &TWindowsInfo::NetHood,
+        &TWindowsInfo::Personal, &TWindowsInfo::Programs, &TWindowsInfo::Recent,    &TWindowsInfo::SendTo,
+        &TWindowsInfo::StartMenu, &TWindowsInfo::Startup, &TWindowsInfo::Templates};
+    return folders.*texts[place - 1];
 }
 
 std::string quoteExecArgument(std::string_view arg)
@@ -147,13 +140,16 @@ void replaceFile(const fs::path& file, const std::string& text)
 
 std::string UserShellFolder(int place)
 {
+    return UserShellFolder(place, WindowsInfo());
+}
+
+std::string UserShellFolder(int place, const TWindowsInfo& folders)
+{
     if (place < PlaceDesktop || place > PlaceTemplates)
         return {};
     try {
-        fs::path folder = defaultFolder(place);
-        if (auto key = RegistryKey::open(Hive::CurrentUser, userShellFoldersKey, RegistryKey::Mode::Read))
-            if (auto value = key->readString(valueNameOf(place)); value && !value->empty())
-                folder = os::expandEnvironment(*value);
+        const std::string& recorded = folderOf(folders, place);
+        const fs::path folder = recorded.empty() ? defaultFolder(place) : fs::path(os::expandEnvironment(recorded));
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (!fs::is_directory(folder, ec))

@@ -26,11 +26,16 @@ enum ShortcutPlace {
     PlaceSendTo, PlaceStartMenu, PlaceStartup, PlaceTemplates
 };
 
+class TWindowsInfo;
+
 // The current user's folder of a place (1 to 11), ending with "/" and created when missing: the
-// value of the user's "Shell Folders" key when it has one, else the desktop's own folder ("Programs"
+// place's text among the user's shell folders (the process's WindowsInfo(), read once), its
+// environment references expanded, when it has one, else the desktop's own folder ("Programs"
 // and "Start Menu" are the user's applications menu folder, "Startup" its autostart folder). ""
 // for any other place or when the folder cannot be made.
 std::string UserShellFolder(int place);
+// The same among the given shell folders.
+std::string UserShellFolder(int place, const TWindowsInfo& folders);
 
 // Writes the link to `name` inside the folder of `place`; any other place takes `name` as the full
 // file name. Throws kv::EFCreateError when the file cannot be written (it is replaced whole or not

@@ -5,6 +5,7 @@
 #include "platform/dataset/TClientDatasetBR.h"
 
 #include "platform/dataset/TClientDatasetBRMask.h"
+#include "platform/shape/ChapterShape.h"
 #include "runtime/core/Exceptions.h"
 
 #include <memory>
@@ -59,28 +60,31 @@ std::vector<TCustomClientDatasetBR*> TClientDatasetBR::detailsOf(const TField& c
     return details;
 }
 
-// The shape comes from a detail's last recordset, else from the first row that has a chapter;
-// nullptr when neither is known (the new row then has no chapter, as before).
+// The shape comes from the shaping command (the chapter column records it, also when no row came
+// back), else from a detail's last recordset, else from the first row that has a chapter; nullptr
+// when none is known (the new row then has no chapter, and its details stay closed).
 RecordsetRef TClientDatasetBR::emptyChapterFor(const TField& chapterField) const
 {
-    RecordsetRef shape;
+    if (RecordsetRef chapter = shape::EmptyChapterOf(Recordset()->Fields().Item(chapterField.FieldNo() - 1).Definition()))
+        return chapter;
+    RecordsetRef model;
     for (auto* detail : detailsOf(chapterField)) {
         if (detail->Recordset()) {
-            shape = detail->Recordset();
+            model = detail->Recordset();
             break;
         }
     }
-    if (!shape && Recordset()->RecordCount() > 0) {
+    if (!model && Recordset()->RecordCount() > 0) {
         const RecordsetRef rows = Recordset()->Clone();
-        for (rows->MoveFirst(); !shape && !rows->Eof(); rows->MoveNext())
-            shape = VarToRecordsetRef(rows->Value(chapterField.FieldNo() - 1));
+        for (rows->MoveFirst(); !model && !rows->Eof(); rows->MoveNext())
+            model = VarToRecordsetRef(rows->Value(chapterField.FieldNo() - 1));
     }
-    if (!shape) return nullptr;
+    if (!model) return nullptr;
     RecordsetRef chapter = Recordset::Create();
-    for (int i = 0; i < shape->Fields().Count(); ++i) chapter->Fields().Append(shape->Fields().Item(i).Definition());
-    chapter->Properties() = shape->Properties();
-    chapter->setCursorType(shape->CursorType());
-    chapter->setLockType(shape->LockType());
+    for (int i = 0; i < model->Fields().Count(); ++i) chapter->Fields().Append(model->Fields().Item(i).Definition());
+    chapter->Properties() = model->Properties();
+    chapter->setCursorType(model->CursorType());
+    chapter->setLockType(model->LockType());
     chapter->Open();
     return chapter;
 }

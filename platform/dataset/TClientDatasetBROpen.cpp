@@ -5,7 +5,10 @@
 
 #include "platform/dataset/TClientDatasetBRMask.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/text/Text.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,20 +19,15 @@ namespace {
 
 constexpr std::string_view kDetailText = "Detalle";
 
-bool hasColumn(const Recordset& recordset, std::string_view name)
-{
-    return recordset.Fields().IndexOf(name) >= 0;
-}
-
-// "A;B" names a column each.
-bool allColumns(const Recordset& recordset, std::string_view names)
+// "A;B" names a field definition each.
+template <class HasColumn> bool allColumns(std::string_view names, HasColumn hasColumn)
 {
     while (!names.empty()) {
         const auto semicolon = names.find(';');
         std::string_view name = names.substr(0, semicolon);
         while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
         while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        if (!name.empty() && !hasColumn(recordset, name)) return false;
+        if (!name.empty() && !hasColumn(name)) return false;
         names = semicolon == std::string_view::npos ? std::string_view() : names.substr(semicolon + 1);
     }
     return true;
@@ -48,15 +46,19 @@ void TClientDatasetBR::DoBeforeOpen()
 
 // A query that no longer returns a column must not stop the screen from opening: the field goes
 // out of the list (kept alive here, since the form may still point at it), and so does a lookup
-// field whose key column is gone.
+// field whose key column is gone. Fields are matched with the names the dataset gives the columns
+// ("COLUMN1" for an unnamed column, "CODE_1" for a second CODE).
 void TClientDatasetBR::removeFieldsWithoutColumns()
 {
     if (!Recordset() || Recordset()->State() != adStateOpen) return;
-    const kv::Recordset& columns = *Recordset();
+    const std::vector<ColumnDefinition> defs = ColumnDefinitions();
+    auto hasColumn = [&defs](std::string_view name) {
+        return std::any_of(defs.begin(), defs.end(), [&](const auto& d) { return text::equalsIgnoreCase(d.name, name); });
+    };
     for (int i = FieldCount() - 1; i >= 0; --i) {
         TField& field = Fields(i);
-        const bool missing = (field.isDataField() && !hasColumn(columns, field.FieldName())) ||
-                             (field.FieldKind() == fkLookup && !allColumns(columns, field.KeyFields()));
+        const bool missing = (field.isDataField() && !hasColumn(field.FieldName())) ||
+                             (field.FieldKind() == fkLookup && !allColumns(field.KeyFields(), hasColumn));
         if (missing) removedFields_.push_back(removeField(field));
     }
 }
@@ -76,15 +78,23 @@ void TClientDatasetBR::showDetailText(TField& field)
 
 // With every event masked: an empty master gets a blank row, so that its details are bound to a
 // row that has chapters; the row goes away again once they are bound. The master of this dataset
-// is never touched by the blank row (internal inserts neither post nor mark it).
+// is never touched by the blank row (internal inserts neither post nor mark it). A blank row that
+// cannot be stored (a read-only recordset, an ID nobody can fill) is an error of the open: it is
+// dropped, the details are bound to the empty master as they are, and the error reaches the caller.
+// A read-only master gets no blank row: it could never store one, and must still open.
 void TClientDatasetBR::AfterActivate()
 {
     ClientMaskScope silent(this, 0);
-    const bool blank = IsEmpty() && !DetachedDataSets().empty();
+    const bool blank = IsEmpty() && !DetachedDataSets().empty() && CanModify();
     if (!blank) return bindDetailsAgain();
     DisableControls();
+    std::exception_ptr failure;
     try {
         insertBlankRow();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
         bindDetailsAgain();
         deleteBlankRow();
     } catch (...) {
@@ -93,6 +103,7 @@ void TClientDatasetBR::AfterActivate()
         throw;
     }
     EnableControls();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The details opened by this open start afresh (their changed flag is cleared).
@@ -112,21 +123,22 @@ void TClientDatasetBR::bindDetailsAgain()
     for (auto* detail : details) detail->masterOpening_ = false;
 }
 
-// A blank row that cannot be stored (a read-only recordset, an ID nobody fills) is given up: the
-// details are then bound to the empty master as they are, which is all the row was for.
+// Inserted and posted with the read-only and required checks lifted; a failure cancels the row and
+// passes on.
 void TClientDatasetBR::insertBlankRow()
 {
     internalInsert_ = true;
+    blankRowPosted_ = false;
     FieldFlags flags(*this);
     flags.clear();
     try {
         Insert();
         Post();
-        blankRowPosted_ = true;
-    } catch (const Exception&) {
+    } catch (...) {
         Cancel();
-        blankRowPosted_ = false;
+        throw;
     }
+    blankRowPosted_ = true;
 }
 
 void TClientDatasetBR::deleteBlankRow()

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/TCustomClientDatasetBR.h"
 
+#include "platform/dataset/ClientMasterLink.h"
+
 #include "runtime/dataset/DataSetErrors.h"
 
 #include <algorithm>
@@ -17,6 +19,8 @@ bool isNoKey(const Variant& key)
 }
 
 } // namespace
+
+TCustomClientDatasetBR::TCustomClientDatasetBR() = default;
 
 TCustomClientDatasetBR::~TCustomClientDatasetBR()
 {
@@ -44,8 +48,14 @@ void TCustomClientDatasetBR::DoBeforeOpen()
 
 void TCustomClientDatasetBR::DoAfterOpen()
 {
-    AfterActivate();
+    try {
+        AfterActivate();
+    } catch (...) {
+        opening_ = false;
+        throw;
+    }
     opening_ = false;
+    followMaster();
     TDataSet::DoAfterOpen();
 }
 
@@ -55,6 +65,11 @@ void TCustomClientDatasetBR::DoBeforeClose()
 {
     TDataSet::DoBeforeClose();
     BeforeActivate();
+    // The master link's filter goes with the link; the next open sets it again.
+    if (filteredByMaster_) {
+        filteredByMaster_ = false;
+        if (Recordset()->State() == adStateOpen) Recordset()->setFilter(adFilterNone);
+    }
 }
 
 void TCustomClientDatasetBR::BeforeActivate()

@@ -10,6 +10,7 @@
 
 #include "runtime/dataset/DataSet.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,16 @@ namespace kv {
 
 namespace client_dataset_text {
 inline constexpr std::string_view UnsupportedFieldType = "Unsupported field type (%s) in field %s";
+// A link field must name its column in the recordset's filter: an unnamed or repeated column cannot.
+inline constexpr std::string_view CannotLinkField = "Field '%s' cannot be linked to a master: its column has no name of its own";
 } // namespace client_dataset_text
+
+class TDataSource;
+class ClientMasterLink;
 
 class TCustomClientDatasetBR : public TDataSet {
 public:
-    TCustomClientDatasetBR() = default;
+    TCustomClientDatasetBR();
     ~TCustomClientDatasetBR() override;
 
     // ---- Nested datasets -----------------------------------------------------------------------
@@ -37,6 +43,22 @@ public:
     const std::string& LastDataSetFieldName() const noexcept { return lastDataSetFieldName_; }
     const std::vector<TCustomClientDatasetBR*>& NestedDataSets() const noexcept { return nested_; }
 
+    // ---- Master link ---------------------------------------------------------------------------
+    // A dataset linked through a data source to the current row of a master dataset: while the link
+    // is active (a source whose dataset is open, and MasterFields named) it shows only the rows
+    // whose link fields hold the master fields' values (none while the master has no row or a Null
+    // there), it follows the master as the master moves or changes a master field (a pending edit of
+    // its own is saved first), and a new row takes the master fields' values in its link fields. The
+    // link fields are the IndexFieldNames, in the order of MasterFields, else the fields named like
+    // the master fields. The link owns the recordset's Filter while it is active and clears it when
+    // the link ends.
+    TDataSource* MasterSource() const noexcept;
+    void setMasterSource(TDataSource* source);
+    const std::string& MasterFields() const noexcept { return masterFields_; }
+    void setMasterFields(std::string_view fields);
+    const std::string& IndexFieldNames() const noexcept { return indexFieldNames_; }
+    void setIndexFieldNames(std::string_view fields);
+
     // A detail whose master is inserting has no records.
     int RecordCount() const override;
     // False (never an error) for an Empty or Null key, a failing search, or a master that is inserting.
@@ -50,6 +72,16 @@ protected:
     // Binds them again to the chapter fields they were bound to, now over the new recordset.
     virtual void AfterActivate();
 
+    // The field definitions made from the recordset's columns: each field's name (unnamed and
+    // repeated columns get names of their own), its column (0-based) and its type.
+    struct ColumnDefinition {
+        std::string name;
+        int column;
+        TFieldType type;
+    };
+    std::vector<ColumnDefinition> ColumnDefinitions() const;
+    // Persistent fields bind to the names of ColumnDefinitions ("COLUMN1", "CODE_1" ...).
+    int ColumnOfField(std::string_view fieldName) const override;
     void CreateDefaultFields() override;
     bool CanWriteField(const TField& field) const override;
     void DoBeforeOpen() override;
@@ -59,6 +91,8 @@ protected:
     void DoAfterScroll() override;
     void DoAfterPost() override;
     void DoAfterCancel() override;
+    // A new row takes the master fields' values in its link fields, then OnNewRecord.
+    void DoOnNewRecord() override;
     bool Opening() const noexcept { return opening_; }
     // The nested datasets detached for the open under way (bound again by AfterActivate).
     const std::vector<TCustomClientDatasetBR*>& DetachedDataSets() const noexcept { return detached_; }
@@ -66,6 +100,12 @@ protected:
     void rebindNested();
 
 private:
+    friend class ClientMasterLink;
+    bool masterLinkActive() const;
+    // Shows the rows of the master's current row (or every row when the link is not active).
+    void followMaster();
+    std::vector<TField*> linkFields() const;
+    std::string masterFilter() const;
     void rebindToChapter();
     void checkFieldTypes() const;
     void registerNested(TCustomClientDatasetBR* detail);
@@ -80,6 +120,11 @@ private:
     // default fields makes new ones at each open.
     TCustomClientDatasetBR* master_ = nullptr;
     std::string lastDataSetFieldName_;
+
+    std::unique_ptr<ClientMasterLink> masterLink_;
+    std::string masterFields_;
+    std::string indexFieldNames_;
+    bool filteredByMaster_ = false;   // the recordset's Filter is the link's
 };
 
 } // namespace kv

@@ -8,8 +8,10 @@
 #include "runtime/dataset/DataSetErrors.h"
 #include "runtime/dataset/FieldKinds.h"
 #include "runtime/delphi/Delphi.h"
+#include "runtime/text/Text.h"
 
 #include <array>
+#include <unordered_set>
 #include <utility>
 
 namespace kv {
@@ -65,26 +67,53 @@ constexpr std::array<std::pair<TFieldType, std::string_view>, 11> kUnsupportedTy
 
 } // namespace
 
-void TCustomClientDatasetBR::CreateDefaultFields()
+// The definitions the dataset makes from the recordset's columns, in order: a column whose type maps
+// to no field type gets none; an unnamed column is "COLUMN%d" and a repeated name (ignoring case)
+// "%s_%d", with the first free n from 1. Default fields bear these names, and persistent fields are
+// bound by them.
+std::vector<TCustomClientDatasetBR::ColumnDefinition> TCustomClientDatasetBR::ColumnDefinitions() const
 {
+    std::vector<ColumnDefinition> defs;
     const kv::Fields& columns = Recordset()->Fields();
     const int autoIncrement = autoIncrementIndex(columns);
+    std::unordered_set<std::string> taken;   // folded
     for (int i = 0; i < columns.Count(); ++i) {
         const FieldDef& def = columns.Item(i).Definition();
         TFieldType type = fieldTypeOfColumn(def.type);
         if (type == ftUnknown) continue;
         if (type == ftInteger && isAutoIncrement(def, autoIncrement)) type = ftAutoInc;
-
         std::string name = def.name;
-        for (int n = 1; name.empty() || FindField(name); ++n)
+        for (int n = 1; name.empty() || taken.contains(text::fold(name)); ++n)
             name = def.name.empty() ? Format("COLUMN%d", {n}) : Format("%s_%d", {def.name, n});
+        taken.insert(text::fold(name));
+        defs.push_back({std::move(name), i, type});
+    }
+    return defs;
+}
 
-        auto field = fieldOfType(type);
-        field->setFieldName(std::move(name));
-        field->setSize(sizeOf(type, def));
+int TCustomClientDatasetBR::ColumnOfField(std::string_view fieldName) const
+{
+    for (const ColumnDefinition& def : ColumnDefinitions()) {
+        if (text::equalsIgnoreCase(def.name, fieldName)) return def.column;
+    }
+    return -1;
+}
+
+void TCustomClientDatasetBR::CreateDefaultFields()
+{
+    const kv::Fields& columns = Recordset()->Fields();
+    for (ColumnDefinition& column : ColumnDefinitions()) {
+        const FieldDef& def = columns.Item(column.column).Definition();
+        auto field = fieldOfType(column.type);
+        field->setFieldName(std::move(column.name));
+        field->setSize(sizeOf(column.type, def));
+        if (column.type == ftBCD) static_cast<TBCDField&>(*field).setPrecision(def.precision);
+        if (auto* text = dynamic_cast<TStringField*>(field.get())) text->setFixedChar((def.attributes & adFldFixed) != 0);
         if (def.attributes & adFldRowID) field->setVisible(false);
         if (!(def.attributes & (adFldUpdatable | adFldUnknownUpdatable))) field->setReadOnly(true);
-        addDefaultField(std::move(field), i + 1);
+        // A dataset that makes its fields itself and meets a chapter column is a hierarchy.
+        if (column.type == ftDataSet) setObjectView(true);
+        addDefaultField(std::move(field), column.column + 1);
     }
 }
 

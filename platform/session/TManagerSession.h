@@ -7,8 +7,12 @@
 //
 // A descriptor kept once is never replaced. An installation identifier ("XXXXXX/XXX") is kept as
 // HlNumber without asking anything. When no session object can be had nothing is filled, and the
-// connection strings stay empty.
+// connection strings stay empty (the database connection then refuses to connect with 1136).
+//
+// The owner hands the record to its database connection (TDBConnectionBR::setBatchApplier) after
+// giving it the descriptor (Resolve or GetConnectionString); the record must outlive the connection.
 
+#include "platform/ado/ConnectionStringSource.h"
 #include "platform/crypto/EncryptText.h"
 #include "platform/session/SessionObjectSource.h"
 #include "runtime/variant/Variant.h"
@@ -30,7 +34,7 @@ inline constexpr std::size_t MaxTaggedDescriptorLength = 4096;
 // one (30 bytes and one block of up to 684 base64 characters, a key of up to 4096 bits).
 inline constexpr std::size_t MaxTaggedDescriptorCipherBlocks = CipherBlocksFor(30 + 684);
 
-class TManagerSession {
+class TManagerSession : public ado::ConnectionStringSource {
 public:
     // `source` makes the session object for each fetch (DefaultSessionObjectSource() when empty);
     // `tagKeyFile` is the private key of tagged descriptors (empty: the one SessionSettings names,
@@ -66,8 +70,8 @@ public:
     // Text := the shaped connection string when `Shaped`, else the plain one, after Resolve;
     // VResult comes back empty. Failures raise (EInfoVResult for an error result).
     void GetConnectionString(std::string_view Descriptor, bool Shaped, Variant& VResult, std::string& Text);
-    // GetConnectionString with the kept descriptor.
-    void GetCurrentConnectionString(bool Shaped, std::string& Text, Variant& VResult);
+    // GetConnectionString with the kept descriptor: what the database connection asks.
+    void GetCurrentConnectionString(bool Shaped, std::string& Text, Variant& VResult) override;
 
     // Always true; see the class comment.
     bool Resolve(std::string_view Descriptor);

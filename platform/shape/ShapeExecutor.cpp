@@ -1,5 +1,6 @@
 #include "platform/shape/ShapeExecutor.h"
 
+#include "platform/shape/ChapterShape.h"
 #include "platform/shape/RelateKey.h"
 #include "runtime/data/RecordsetBuilder.h"
 #include "runtime/data/connection/Command.h"
@@ -148,7 +149,10 @@ private:
 
         RecordsetRef result = Recordset::Create();
         for (const FieldDef& def : parentDefs) result->Fields().Append(def);
-        for (const ShapeChild& child : command.children) result->Fields().Append(child.name, adChapter, 0, adFldIsChapter);
+        for (std::size_t c = 0; c < children.size(); ++c) {
+            result->Fields().Append(command.children[c].name, adChapter, 0, adFldIsChapter);
+            SetChapterShape(result->Fields().DefinitionForUpdate(result->Fields().Count() - 1), *children[c]);
+        }
         result->Open();
         const std::size_t parentFields = parentDefs.size();
         std::vector<Variant> row(parentFields + children.size());

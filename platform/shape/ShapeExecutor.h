@@ -4,6 +4,8 @@
 // child rows whose RELATE columns equal the parent's, in the order the child select gave them.
 // Every select runs once through a Command (and so through the connection's statement rewriter, the
 // dialect pass); child rows are grouped by their relate key in memory. Null keys relate to nothing.
+// Each chapter column also records the child's fields (ChapterShape.h), so a result without parent
+// rows still tells what a new row's chapter holds.
 //
 // Parameters are bound to the "?" of the pieces in the order they stand in the whole text.
 

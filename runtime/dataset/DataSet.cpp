@@ -48,6 +48,12 @@ std::unique_ptr<TField> TDataSet::removeField(TField& field)
     return removed;
 }
 
+void TDataSet::setObjectView(bool value)
+{
+    if (state_ != dsInactive && state_ != dsOpening) DatabaseError(dataset_text::DataSetOpen, this);
+    objectView_ = value;
+}
+
 TField& TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -122,7 +128,7 @@ void TDataSet::bindFields()
     }
     for (auto& field : fields_) {
         if (field->isDataField()) {
-            const int column = recordset_->Fields().IndexOf(field->FieldName());
+            const int column = ColumnOfField(field->FieldName());
             if (column < 0) DatabaseErrorFmt(dataset_text::FieldNotFound, {field->FieldName()}, this);
             field->fieldNo_ = column + 1;
         } else if (field->FieldKind() == fkLookup &&
@@ -132,6 +138,8 @@ void TDataSet::bindFields()
         }
     }
 }
+
+int TDataSet::ColumnOfField(std::string_view fieldName) const { return recordset_->Fields().IndexOf(fieldName); }
 
 void TDataSet::CreateDefaultFields()
 {

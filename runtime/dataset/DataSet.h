@@ -76,6 +76,12 @@ public:
     TField& FieldByName(std::string_view name) const;              // EDatabaseError when absent
     // True while the fields were made from the recordset's columns at Open (no persistent fields).
     bool DefaultFields() const noexcept { return defaultFields_; }
+    // The dataset's fields form a hierarchy (a chapter column is a field of its own, whose rows a
+    // nested dataset shows) rather than a flat list. Set while the dataset is closed, or by a
+    // descendant while it makes its default fields; the fields here never flatten a structure, so
+    // it tells views and code that walks the fields what kind of dataset they have.
+    bool ObjectView() const noexcept { return objectView_; }
+    void setObjectView(bool value);
 
     // ---- Navigation ----------------------------------------------------------------------------
     void First();
@@ -167,6 +173,10 @@ protected:
     virtual void CreateDefaultFields();
     // Adds a default field bound to recordset column fieldNo (1-based), whatever its name.
     void addDefaultField(std::unique_ptr<TField> field, int fieldNo);
+    // The recordset column (0-based; -1 for none) that a persistent data field of this name reads:
+    // the first column of that name. A descendant that names columns its own way (as its default
+    // fields are named) binds persistent fields by those names.
+    virtual int ColumnOfField(std::string_view fieldName) const;
     // Takes a field out of a closed dataset's field list and hands it to the caller; the fields
     // after it move up one place.
     std::unique_ptr<TField> removeField(TField& field);
@@ -229,6 +239,7 @@ private:
     bool editing_ = false;
     bool inserting_ = false;
     bool defaultFields_ = false;
+    bool objectView_ = false;
     std::vector<std::unique_ptr<TField>> fields_;
     // The edit buffer: per field the value assigned since Edit/Insert (Empty: not assigned).
     std::vector<Variant> editValues_;

@@ -28,6 +28,8 @@ inline constexpr std::string_view InvalidIntegerValue = "'%s' is not a valid int
 inline constexpr std::string_view InvalidFloatValue = "'%s' is not a valid floating point value for field '%s'";
 inline constexpr std::string_view InvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
 inline constexpr std::string_view InvalidDateValue = "'%s' is not a valid date and time for field '%s'";
+// Format arguments: the value, the field's name, the lowest and the highest allowed value (%g).
+inline constexpr std::string_view FieldRangeError = "%g is not a valid value for field '%s'. The allowed range is %g to %g";
 inline constexpr std::string_view LookupInfoError = "Lookup information for field '%s' is incomplete";
 inline constexpr std::string_view NotDataField = "Field '%s' is not a data field";
 inline constexpr std::string_view KeyCountMismatch = "Number of key values does not match the key fields";

@@ -17,10 +17,16 @@ namespace kv {
 class TStringField : public TField {
 public:
     TStringField() : TField(ftString) {}
+    // The column holds texts of a fixed length (CHAR): what a query parameter made from the field
+    // and the screens that size or pad its text need to know. The value itself is kept as read.
+    bool FixedChar() const noexcept { return fixedChar_; }
+    void setFixedChar(bool value) { fixedChar_ = value; }
 protected:
     explicit TStringField(TFieldType type) : TField(type) {}
     void SetAsString(std::string_view text) override;
     Variant convertValue(const Variant& value) const override;
+private:
+    bool fixedChar_ = false;
 };
 
 class TWideStringField : public TStringField {
@@ -79,14 +85,21 @@ protected:
 class TCurrencyField : public TFloatField { public: TCurrencyField() : TFloatField(ftCurrency) {} };
 
 // Exact decimal fields: TBCDField keeps four decimals (Currency), TFMTBCDField up to 28 (Decimal).
+// Precision is the column's number of digits in all and Size the digits after the decimal point
+// (Precision 0: not known); a value beyond what such a column holds is refused with FieldRangeError,
+// so it never reaches the database.
 class TBCDField : public TFloatField {
 public:
     TBCDField() : TFloatField(ftBCD) {}
+    int Precision() const noexcept { return precision_; }
+    void setPrecision(int digits) { precision_ = digits; }
 protected:
     explicit TBCDField(TFieldType type) : TFloatField(type) {}
     Variant convertValue(const Variant& value) const override;
     void SetAsString(std::string_view text) override;
     std::string plainText() const override;
+private:
+    int precision_ = 0;
 };
 
 class TFMTBCDField : public TBCDField {

@@ -1,6 +1,7 @@
 #include "server/dbstatus/DBStatusDialect.h"
 
 #include "platform/sql/DialectAlternatives.h"
+#include "platform/sql/InstallDialect.h"
 #include "runtime/data/ConnectionString.h"
 #include "runtime/text/Text.h"
 #include "server/dbstatus/DBStatusTexts.h"
@@ -49,6 +50,16 @@ DatabaseType DatabaseTypeOfConnectionString(std::string_view connectionString)
     if (text::asciiEqualsIgnoreCase(provider, "SQLITE")) return DatabaseType::SQLITE;
     if (text::asciiLower(provider).starts_with("msdasql")) return DatabaseType::ODBC;
     return DatabaseType::MSSQL;
+}
+
+std::unique_ptr<Connection> CompanyReadConnection(const std::string& connectionString)
+{
+    const DatabaseType type = DatabaseTypeOfConnectionString(connectionString);
+    // The last "Mode" wins, whatever the string said before.
+    auto connection = std::make_unique<Connection>(
+        type, type == DatabaseType::SQLITE ? connectionString + ";Mode=Read;" : connectionString);
+    sql::installDialect(*connection);
+    return connection;
 }
 
 std::string CallStatement(std::string_view functionName)

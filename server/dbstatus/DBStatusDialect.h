@@ -9,8 +9,10 @@
 // "SELECT * FROM fn_X" and the sysobjects question is asked of sqlite_master. "use master" has no
 // counterpart on either and runs as a statement that does nothing.
 
+#include "runtime/data/connection/Connection.h"
 #include "runtime/data/connection/DatabaseType.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,12 @@ void RegisterStatusAlternatives();
 // data-shaping provider): "PGSQL" and "SQLITE" name themselves, "MSDASQL" is a raw ODBC string and
 // anything else, no provider included, is SQL Server's.
 DatabaseType DatabaseTypeOfConnectionString(std::string_view connectionString);
+
+// A new, closed connection for reading a company database that must exist already: the type is the
+// one the string's provider names and the dialect pass is installed. An SQLite file is opened
+// read-only, so a missing one fails to open instead of being made empty (the servers' databases are
+// never made by connecting).
+std::unique_ptr<Connection> CompanyReadConnection(const std::string& connectionString);
 
 // "SELECT dbo." + name + "()".
 std::string CallStatement(std::string_view functionName);

@@ -116,9 +116,7 @@ std::unique_ptr<Connection> TKvVelmorDBStatus::OpenConnection()
     RegisterStatusAlternatives();
     if (StrConnection.empty())
         StrConnection = TKvDB::BuildConnectionString(ServerName, UserName, Password, DatabaseName, false, false);
-    auto connection = std::make_unique<Connection>(DatabaseTypeOfConnectionString(StrConnection), StrConnection);
-    sql::installDialect(*connection);
-    return connection;
+    return CompanyReadConnection(StrConnection);
 }
 
 void TKvVelmorDBStatus::DisableAutoClose(const std::string& connectionString)
@@ -128,19 +126,23 @@ void TKvVelmorDBStatus::DisableAutoClose(const std::string& connectionString)
         if (sql::DialectOf(type) != sql::SqlDialect::SqlServer) return;
         Connection connection(type, connectionString);
         connection.Open();
-        const std::string catalog =
-            ConnectionString::parse(connectionString).valueOr({"Initial Catalog", "Database"}, "");
-        if (!catalog.empty()) {
-            const std::string option =
-                std::string(kSqlDbOption) + SqlQuoted(catalog) + std::string(kSqlOptName) + SqlQuoted(kAutoCloseOption);
-            RecordsetRef setting = Query(connection, option);
-            if (text::asciiLower(setting->Value(kCurrentSettingField).toString()) == "on")
-                connection.Execute(option + std::string(kSqlOptValueOff));
-        }
-        LeaveAndClose(connection, kSqlUseMasterAfterOption);
+        SwitchAutoCloseOff(connection,
+                           ConnectionString::parse(connectionString).valueOr({"Initial Catalog", "Database"}, ""));
     } catch (const std::exception&) {
         // A database that refuses the option keeps it; the check itself says whether it can be used.
     }
+}
+
+void TKvVelmorDBStatus::SwitchAutoCloseOff(Connection& connection, const std::string& catalog)
+{
+    if (!catalog.empty()) {
+        const std::string option =
+            std::string(kSqlDbOption) + SqlQuoted(catalog) + std::string(kSqlOptName) + SqlQuoted(kAutoCloseOption);
+        RecordsetRef setting = Query(connection, option);
+        if (text::asciiLower(setting->Value(kCurrentSettingField).toString()) == "on")
+            connection.Execute(option + std::string(kSqlOptValueOff));
+    }
+    LeaveAndClose(connection, kSqlUseMasterAfterOption);
 }
 
 std::string TKvVelmorDBStatus::ByteArrayToText(const Variant& bytes)

@@ -28,6 +28,8 @@ public:
     // The connection string to check (a company's, as the dictionary builds it).
     std::string StrConnection;
 
+    virtual ~TKvVelmorDBStatus() = default;
+
     // A checker runs CheckWithConnectionString and goes; every exception reaches the caller.
     static void CheckDatabase(const std::string& connectionString);
 
@@ -41,13 +43,19 @@ public:
     void Check();
 
     // A new, closed connection on StrConnection with the dialect pass installed; the database type
-    // is the one the string's provider names. With no StrConnection, SQL Server's string is built from
-    // the four fields above (no integrated security, no data shaping) and kept.
-    std::unique_ptr<Connection> OpenConnection();
+    // is the one the string's provider names. It never makes the database: a missing SQLite file
+    // fails to open (read-only), as a missing database of a server does. With no StrConnection, SQL
+    // Server's string is built from the four fields above (no integrated security, no data shaping)
+    // and kept.
+    virtual std::unique_ptr<Connection> OpenConnection();
 
     // SQL Server only: when the database named by the string's "Initial Catalog" has AutoClose on,
     // switch it off. The other databases have no such option: nothing happens. Failures are ignored.
     void DisableAutoClose(const std::string& connectionString);
+    // Its work on an open connection to SQL Server: asks for the option of `catalog` (nothing when
+    // empty), switches it off when its "CurrentSetting" is "on" in any case, then leaves for master
+    // and closes the connection. Failures are raised.
+    static void SwitchAutoCloseOff(Connection& connection, const std::string& catalog);
 
     // The bytes of a byte array, one character per byte: a byte below 0x80 is that ASCII character,
     // a byte from 0x80 up is the character of the same code (ISO-8859-1), written in UTF-8 as two

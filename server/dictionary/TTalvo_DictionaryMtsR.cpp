@@ -37,8 +37,11 @@ int IsolationIndex(IsolationLevelEnum level)
 }
 
 // Statements the dialect pass cannot adapt. SQL Server sets the isolation level with a statement
-// the pass does not know; PostgreSQL takes it for the session, SQLite only knows whether a reader
-// may see uncommitted rows. Each backend names its text aggregate differently.
+// the pass does not know; PostgreSQL takes it for the session. SQLite lets a reader see uncommitted
+// rows only between connections that share one page cache, which these never do (each opens its
+// own): there the level is a statement that does nothing, since setting read_uncommitted changes
+// nothing else but makes the connection prepare again every statement it keeps. Each backend names
+// its text aggregate differently.
 void RegisterDialectAlternatives()
 {
     static std::once_flag once;
@@ -47,8 +50,7 @@ void RegisterDialectAlternatives()
         for (int i = 0; i < 4; ++i)
             kv::sql::DialectAlternatives::Register(
                 st::kIsolationLevel[i],
-                {std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + pg[i],
-                 i == 0 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0"});
+                {std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + pg[i], ""});
         kv::sql::DialectAlternatives::Register(st::kRolesToLoad, {st::kRolesToLoadPostgreSql, st::kRolesToLoadSqlite});
     });
 }
@@ -128,21 +130,38 @@ Variant TTalvo_DictionaryMtsR::ErrorResult(const char* method, const CallerTexts
 
 void TTalvo_DictionaryMtsR::Reconnect(bool shaped, const IsolationLevelEnum* level)
 {
-    connection_.SetConnected(false);
-    if (!dictionary_) throw Exception("El módulo del diccionario no tiene una instalación asignada.");
     std::string text;
-    dictionary_->GetStrConnection(shaped, text);
-    const auto type = parseDatabaseType(dictionary_->TypeBD());
-    if (!type) throw EDatabaseError("Tipo de base de datos del diccionario desconocido: " + dictionary_->TypeBD());
-    // The dictionary holds every account's password: a file others may read is never served from,
-    // as a private key others may read is never used.
-    if (*type == DatabaseType::SQLITE)
-        if (const auto file = SqliteFileOpenToOthers(text))
-            throw EDatabaseError("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
-    connection_.Connection().setType(*type);
-    connection_.Connection().setConnectionString(std::move(text));
-    connection_.SetConnected(true);
-    if (level) ApplyIsolationLevel(*level);
+    std::optional<DatabaseType> type;
+    try {
+        if (!dictionary_) throw Exception("El módulo del diccionario no tiene una instalación asignada.");
+        dictionary_->GetStrConnection(shaped, text);
+        type = parseDatabaseType(dictionary_->TypeBD());
+        if (!type) throw EDatabaseError("Tipo de base de datos del diccionario desconocido: " + dictionary_->TypeBD());
+        // The dictionary holds every account's password: a file others may read is never served from,
+        // as a private key others may read is never used.
+        if (*type == DatabaseType::SQLITE)
+            if (const auto file = SqliteFileOpenToOthers(text))
+                throw EDatabaseError("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
+    } catch (...) {
+        connection_.SetConnected(false);
+        throw;
+    }
+    // Closing and reopening around every read costs a pooled connection's reset and the session
+    // settings again; an open connection that still serves the same string as well is kept.
+    Connection& connection = connection_.Connection();
+    const bool keep = connection_.Connected() && connection.Type() == *type && connection.ConnectionString() == text &&
+                      connection.stillUsable();
+    if (!keep) {
+        connection_.SetConnected(false);
+        appliedLevel_.reset();
+        connection.setType(*type);
+        connection.setConnectionString(std::move(text));
+        connection_.SetConnected(true);
+    }
+    if (level && appliedLevel_ != *level) {
+        ApplyIsolationLevel(*level);
+        appliedLevel_ = *level;
+    }
 }
 
 void TTalvo_DictionaryMtsR::ApplyIsolationLevel(IsolationLevelEnum level)

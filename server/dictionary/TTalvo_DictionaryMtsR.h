@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,7 +190,9 @@ public:
     RecordsetRef MakeEmptyMenuItems();
 
 private:
-    // Closes the connection and opens it again with the current dictionary connection string.
+    // Readies the connection for a read with the current dictionary connection string: the open
+    // connection when it still serves that string as a reopen would (SQLite), else closed and opened
+    // again; then the isolation level, when given and not already in force on it.
     void Reconnect(bool shaped, const IsolationLevelEnum* level);
     void ApplyIsolationLevel(IsolationLevelEnum level);
     Variant Execute(const std::string& statement, std::vector<Variant> parameters);
@@ -207,6 +210,7 @@ private:
     ado::TDBConnectionBR connection_;
     ado::TCommandBR command_;
     std::string statement_;
+    std::optional<IsolationLevelEnum> appliedLevel_;   // set on the open connection by this module
 };
 
 } // namespace kv::dictionary

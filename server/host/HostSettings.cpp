@@ -2,6 +2,7 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/text/Text.h"
+#include "server/objects/ClientDescriptor.h"
 
 #include <arpa/inet.h>
 
@@ -112,6 +113,15 @@ void checkSocketPath(const std::filesystem::path& path)
         badValue("Listen", "UnixSocket", path.string(), "la ruta admite hasta " + std::to_string(kMaxSocketPath) + " bytes");
 }
 
+// The sessions of this host's server carry its name in their descriptors' server part, which is
+// compared whole with this name: a longer one would send every call of its own sessions away.
+void checkComputerName(const std::string& name)
+{
+    if (name.size() > objects::ServerPartWidth)
+        badValue("Host", "ComputerName", name,
+                 "el nombre admite hasta " + std::to_string(objects::ServerPartWidth) + " bytes");
+}
+
 // "host:port": a host without blanks (a name or a numeric address) and a port of 1 to 65535.
 PeerAddress peerAddress(const std::string& name, const std::string& value)
 {
@@ -166,6 +176,7 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
 
     HostSettings settings;
     settings.computerName = ini.text("Host", "ComputerName", "");
+    checkComputerName(settings.computerName);
     settings.library = ini.path("Host", "Library", (programFolder / "libvostrel.so").string());
     settings.pidFile = line.pidFile ? *line.pidFile : ini.path("Host", "PidFile", "vostreld.pid");
     settings.address = ini.text("Listen", "Address", settings.address);

@@ -25,7 +25,7 @@ struct PeerAddress {
 };
 
 struct HostSettings {
-    std::string computerName;                 // [Host] ComputerName; empty: this machine's
+    std::string computerName;                 // [Host] ComputerName (<= 20 bytes); empty: this machine's
     std::filesystem::path library;            // [Host] Library: the server library to load
     std::filesystem::path pidFile;            // [Host] PidFile
     std::string address = "127.0.0.1";        // [Listen] Address (numeric IPv4)

@@ -11,6 +11,7 @@
 #include "server/host/PeerKey.h"
 #include "server/host/SocketActivator.h"
 #include "server/host/VostrelHost.h"
+#include "server/objects/ObjectSettings.h"
 #include "server/objects/TalvoCreators.h"
 
 #include <exception>
@@ -45,6 +46,9 @@ int main(int argc, char* argv[])
     try {
         const HostSettings settings =
             LoadHostSettings(ParseCommandLine(argc, argv), kv::os::executablePath().parent_path());
+        // The server objects read Services.Ini again on every call; a name they cannot serve under
+        // stops the start here instead of failing every call.
+        kv::objects::LoadObjectSettings();
         // Read and checked before anything starts: a key file open to others stops the start.
         std::shared_ptr<const PeerKey> peerKey;
         if (!settings.peerKeyFile.empty()) peerKey = std::make_shared<PeerKey>(PeerKey::fromFile(settings.peerKeyFile));
@@ -65,6 +69,9 @@ int main(int argc, char* argv[])
         std::cout << "vostreld: stopped" << std::endl;
         return 0;
     } catch (const EHostSettings& e) {
+        std::cerr << "vostreld: " << e.what() << std::endl;
+        return kBadSettings;
+    } catch (const kv::objects::EObjectSettings& e) {
         std::cerr << "vostreld: " << e.what() << std::endl;
         return kBadSettings;
     } catch (const std::exception& e) {

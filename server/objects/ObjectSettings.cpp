@@ -7,6 +7,7 @@
 #include "runtime/os/FileStamp.h"
 #include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
+#include "server/objects/ClientDescriptor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,17 @@ std::filesystem::path resolved(const std::filesystem::path& base, const std::str
 {
     std::filesystem::path p = value.empty() ? std::filesystem::path(fallback) : std::filesystem::path(value);
     return p.is_absolute() ? p : base / p;
+}
+
+// The descriptors this server makes carry its name cut to their server part, and the ownership
+// test compares that part with the whole name: a longer name would own none of its own sessions.
+std::string checkedComputerName(const std::filesystem::path& servicesIni, std::string name)
+{
+    if (name.size() > ServerPartWidth)
+        throw EObjectSettings("Valor no válido en [" + std::string(Section) + "] ComputerName de " +
+                              servicesIni.string() + ": \"" + name + "\" (el nombre admite hasta " +
+                              std::to_string(ServerPartWidth) + " bytes)");
+    return name;
 }
 
 } // namespace
@@ -47,7 +59,7 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
         resolved(base, ini.readString(Section, "DescriptorTagKeyFile", ""), "Keys/DescriptorTag.pem");
     settings.descriptorLongKeyFile =
         resolved(base, ini.readString(Section, "DescriptorLongKeyFile", ""), "Keys/DescriptorLong.pem");
-    settings.computerName = text::trim(ini.readString(Section, "ComputerName", ""));
+    settings.computerName = checkedComputerName(servicesIni, text::trim(ini.readString(Section, "ComputerName", "")));
     SignOnBackOffLimits& backOff = settings.signOnBackOff;
     backOff.failuresAllowed = std::clamp(ini.readInteger(Section, "SignOnFailures", backOff.failuresAllowed), 1, 100);
     const int first = std::clamp(ini.readInteger(Section, "SignOnBackOff", int(backOff.firstWait.count())), 1, 3600);
@@ -55,6 +67,8 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
         std::clamp(ini.readInteger(Section, "SignOnBackOffLimit", int(backOff.longestWait.count())), first, 86400);
     backOff.firstWait = std::chrono::seconds(first);
     backOff.longestWait = std::chrono::seconds(longest);
+    settings.companyStatusKept = std::chrono::seconds(
+        std::clamp(ini.readInteger(Section, "CompanyStatusKept", int(settings.companyStatusKept.count())), 0, 60));
     return settings;
 }
 

@@ -28,11 +28,16 @@ void TTalvoData::Initialize()
 {
     InitializedTalvoData = false;
     try {
-        TMTSharedProperty accessor;
-        accessor.ProbeManager();
+        ProbeSharedProperties();
     } catch (const std::exception& error) {
-        ObjectLog().WriteException(ltFail, "TTalvoData.Initialize", error);
+        ObjectLog().WriteException(ltError, "TTalvoData.Initialize", error);
     }
+}
+
+void TTalvoData::ProbeSharedProperties()
+{
+    TMTSharedProperty accessor;
+    accessor.ProbeManager();
 }
 
 void TTalvoData::Activate()

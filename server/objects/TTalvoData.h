@@ -100,6 +100,9 @@ public:
 
 protected:
     const DispatchTable& dispatchTable() const noexcept override;
+    // Asks the shared-property manager its one question at start; a step of its own so that a
+    // manager that cannot be asked can be played.
+    virtual void ProbeSharedProperties();
 
 private:
     struct CacheEntry {

@@ -129,7 +129,7 @@ void TTalvoData::RefreshDomains(const std::string& hlNumber)
             try {
                 entry.system->Refresh();
             } catch (const std::exception& error) {
-                ObjectLog().WriteException(ltFail, "TD_System_Refresh", error);
+                ObjectLog().WriteException(ltError, "TD_System_Refresh", error);
             }
         }
     }

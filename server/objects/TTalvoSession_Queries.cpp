@@ -6,7 +6,6 @@
 
 #include "platform/db/TKvDB.h"
 #include "platform/result/PlatformExceptions.h"
-#include "platform/sql/InstallDialect.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "runtime/complus/ObjectContext.h"
 #include "runtime/data/connection/Command.h"
@@ -46,13 +45,14 @@ std::int32_t NumberOrZero(const Variant& value)
     return value.isNull() || value.isEmpty() ? 0 : value.toInt32();
 }
 
-// The company database may be of any type its connection string names; no answer leaves -1.
+// The company database may be of any type its connection string names; no answer leaves -1. A
+// missing database is not made by reading it.
 BranchNumbers ReadBranchNumbers(const std::string& connectionString)
 {
     BranchNumbers numbers;
     try {
-        Connection connection(dbstatus::DatabaseTypeOfConnectionString(connectionString), connectionString);
-        sql::installDialect(connection);
+        const std::unique_ptr<Connection> company = dbstatus::CompanyReadConnection(connectionString);
+        Connection& connection = *company;
         connection.Open();
         Command command(connection, BranchTableQuery);
         const RecordsetRef rows = command.Execute();

@@ -8,6 +8,7 @@
 #include "platform/result/PlatformExceptions.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/text/Text.h"
+#include "server/dbstatus/SoundVerdicts.h"
 #include "server/dbstatus/TKvVelmorDBStatus.h"
 #include "server/objects/ClientDescriptor.h"
 #include "server/objects/ITalvoData.h"
@@ -307,7 +308,8 @@ void TTalvoSession::RegisterSession()
 
 // The company database must be reachable and found sound by the maintenance tool. What the
 // installer found is no reason to refuse the sign-on. The connection string may hold a password: it
-// goes nowhere but to the check.
+// goes nowhere but to the check. A sound verdict is kept for a few seconds (a setting), since every
+// sign-on to the company asks the same.
 void TTalvoSession::CheckAvailableDB()
 {
     recSessionProperties session = SessionForData();
@@ -323,7 +325,7 @@ void TTalvoSession::CheckAvailableDB()
 
     const auto refuse = [&](std::int32_t code) { return ETalvo(ComponentName, CheckMethod, code, ""); };
     try {
-        TKvVelmorDBStatus::CheckDatabase(connection);
+        dbstatus::SoundVerdicts::Process().CheckDatabase(connection, KeptObjectSettings().companyStatusKept);
     } catch (const EKvVelmorLoginFailed&) {
         throw refuse(1282);
     } catch (const EKvVelmorDBNotChecked&) {

@@ -11,6 +11,8 @@
 #include "runtime/com/IDispatchObj.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace kv::objects {
 
@@ -28,10 +30,33 @@ inline const Guid IID_ITalvoData = Guid::parse("{DD9D7C33-1CDC-46AD-BD73-28B5E7D
 inline const Guid IID_ITalvoDataSecurity = Guid::parse("{01F11089-4CBB-4574-9101-8D0BD879FBB0}");
 // The custom attribute both classes carry: they support transactions.
 inline const Guid ATTR_TransactionSupported = Guid::parse("{17093CC8-9BD2-11CF-AA4F-304BF89C0001}");
+// The record recSessionProperties (declared packed), whose fields the session-properties text carries.
+inline const Guid RECORD_recSessionProperties = Guid::parse("{EC22B80D-7FFE-4DAF-A690-B71BC7880FC2}");
 
 // The library name, a point and the class name.
 inline constexpr const char* ProgId_TalvoSession = "Vostrel.TalvoSession";
 inline constexpr const char* ProgId_TalvoData = "Vostrel.TalvoData";
+
+// A coclass as the library publishes it: its interfaces (the default first) and the custom
+// attribute it carries.
+struct CoClassEntry {
+    std::string_view name;
+    Guid clsid;
+    std::string_view progId;
+    std::vector<Guid> interfaces;
+    Guid customAttribute;
+};
+
+inline const std::vector<CoClassEntry>& CoClasses()
+{
+    static const std::vector<CoClassEntry> classes{
+        {"TalvoSession", CLASS_TalvoSession, ProgId_TalvoSession,
+         {IID_ITalvoSession, IID_ITalvoSecurity, IID_ISessionProperties}, ATTR_TransactionSupported},
+        {"TalvoData", CLASS_TalvoData, ProgId_TalvoData, {IID_ITalvoData, IID_ITalvoDataSecurity},
+         ATTR_TransactionSupported},
+    };
+    return classes;
+}
 
 enum enTypeUser : std::int32_t { ufTalvo = 0, ufNetwork = 1 };
 enum enQryType : std::int32_t { qtSimple = 0, qtCompleja = 1 };

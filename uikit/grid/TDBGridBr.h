@@ -139,6 +139,7 @@ public:
     void TitleClick(int dataColumn);
     // The popup grid of a nested dataset column (the ellipsis button of such a cell): a grid of this
     // one on that nested dataset when there is one, else a new one in a tool window at the cell.
+    // Every popup grid of this grid then takes its permissions, options and title colour.
     TDBGridBr* ShowNestedGrid(TField& field);
 
     // ---- For the cell editor -------------------------------------------------------------------
@@ -185,6 +186,8 @@ private:
     bool isSortable(const TField& field) const;
     void focusLeftGrid();
     void shareSettings(TDBGridBr& nested) const;
+    TDBGridBr* showOwnNestedGrid(TField& field);
+    TDBGridBr* newNestedGrid(TField& field);
     GridAnswer ask(GridMessageKind kind, std::string_view text, std::string_view caption);
 
     std::unique_ptr<DataSetModel> model_;

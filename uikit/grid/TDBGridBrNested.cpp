@@ -1,5 +1,6 @@
 // The popup grid of a nested dataset column: an existing grid of this one on that nested dataset
 // is brought up; otherwise a new grid of the same kind floats in a small tool window at the cell.
+// Either way every popup grid of this grid, shown or hidden, then takes its shared settings.
 
 #include "uikit/grid/TDBGridBr.h"
 
@@ -31,7 +32,8 @@ TCustomClientDatasetBR* nestedOf(const TDBGridBr& grid)
 
 } // namespace
 
-// The settings every popup grid of this grid shares with it.
+// The settings every popup grid of this grid shares with it. Its window keeps the title of the
+// column it belongs to, so two popups of two nested columns stay told apart.
 void TDBGridBr::shareSettings(TDBGridBr& nested) const
 {
     nested.setReadOnly(readOnly_);
@@ -44,21 +46,37 @@ void TDBGridBr::shareSettings(TDBGridBr& nested) const
     for (int i = 0; i < nested.ColumnCount(); ++i) {
         if (TField* field = nested.FieldOf(i)) nested.setColumnHidden(i, !field->Visible());
     }
+    QWidget* form = nested.window();
+    TCustomClientDatasetBR* dataset = nestedOf(nested);
+    if (form != window() && form->objectName() == "nestedGridForm" && dataset && dataset->DataSetField())
+        form->setWindowTitle(QString::fromStdString(dataset->DataSetField()->DisplayLabel()));
 }
 
 TDBGridBr* TDBGridBr::ShowNestedGrid(TField& field)
 {
     if (field.DataType() != ftDataSet) return nullptr;
+    TDBGridBr* shown = showOwnNestedGrid(field);
+    if (!shown) shown = newNestedGrid(field);
+    for (TDBGridBr* own : findChildren<TDBGridBr*>()) shareSettings(*own);
+    return shown;
+}
+
+TDBGridBr* TDBGridBr::showOwnNestedGrid(TField& field)
+{
     for (TDBGridBr* own : findChildren<TDBGridBr*>()) {
         TCustomClientDatasetBR* nested = nestedOf(*own);
         if (nested && nested->DataSetField() == &field && own->isEnabled() && own->focusPolicy() != Qt::NoFocus) {
-            shareSettings(*own);
             own->window()->show();
             own->window()->raise();
             own->setFocus();
             return own;
         }
     }
+    return nullptr;
+}
+
+TDBGridBr* TDBGridBr::newNestedGrid(TField& field)
+{
     auto* form = new QWidget(this, Qt::Tool);
     form->setObjectName("nestedGridForm");
     form->setWindowTitle(QString::fromStdString(field.DisplayLabel()));
@@ -74,7 +92,7 @@ TDBGridBr* TDBGridBr::ShowNestedGrid(TField& field)
     grid->setEnabled(isEnabled());
     grid->MessageBox = MessageBox;
     grid->setDataSource(&data->source);
-    shareSettings(*grid);
+    shareSettings(*grid);   // before it shows (the others follow in ShowNestedGrid)
     if (grid->ColumnCount() > 0) grid->horizontalHeader()->setStretchLastSection(grid->ColumnCount() == 1);
     // At the cell's top-right corner, as wide as this grid, as tall as up to 10 rows and its frame.
     const QRect cell = visualRect(currentIndex());

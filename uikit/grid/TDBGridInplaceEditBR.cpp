@@ -9,6 +9,7 @@
 
 #include "runtime/dataset/DataSet.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -163,6 +164,7 @@ void TDBGridInplaceEditBR::dropDownLookup(TField& f)
     }
     dataList_->setFont(grid_.font());
     dataList_->SetSource(&lookup, f.LookupKeyFields(), listFields.toStdString(), resultIndex);
+    dataList_->setMasterFields(keyFieldsOf(f));   // the search selects only while they can change
     if (widths.size() >= 2) {
         for (std::size_t c = 0; c < widths.size(); ++c) dataList_->setColumnWidth(int(c), widths[c]);
     }
@@ -201,7 +203,7 @@ void TDBGridInplaceEditBR::dropDownPickList(TField& f)
 }
 
 // Just below the cell, or just above when the screen ends first; the editor keeps the focus.
-void TDBGridInplaceEditBR::place(QWidget* list)
+void TDBGridInplaceEditBR::place(QAbstractItemView* list)
 {
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (QScreen* s = screen()) {
@@ -216,7 +218,8 @@ void TDBGridInplaceEditBR::place(QWidget* list)
 void TDBGridInplaceEditBR::CloseUp(bool accept)
 {
     if (!listVisible_ || !activeList_) return;
-    if (QWidget::mouseGrabber() == this) releaseMouse();
+    if (QWidget* grabber = QWidget::mouseGrabber(); grabber == this || grabber == activeList_->viewport())
+        grabber->releaseMouse();
     TField* f = field();
     const bool lookup = activeList_ == dataList_;
     const Variant key = lookup ? dataList_->KeyValue() : Variant();
@@ -391,6 +394,7 @@ void TDBGridInplaceEditBR::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     setCursor(ButtonRect().contains(at) ? Qt::ArrowCursor : Qt::IBeamCursor);
     if (tracking_) {
+        if (listVisible_ && activeList_ && overList(event->globalPosition())) return handOverToList(*event);
         const bool over = ButtonRect().contains(at);
         if (over != pressed_) {
             pressed_ = over;
@@ -399,6 +403,24 @@ void TDBGridInplaceEditBR::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QLineEdit::mouseMoveEvent(event);
+}
+
+bool TDBGridInplaceEditBR::overList(QPointF global) const
+{
+    return activeList_->rect().contains(activeList_->mapFromGlobal(global.toPoint()));
+}
+
+// The drag from the button reached the list: the button lets go and the list takes a left press
+// there, capturing the mouse, so it follows the drag and the release picks.
+void TDBGridInplaceEditBR::handOverToList(const QMouseEvent& move)
+{
+    tracking_ = pressed_ = false;
+    update();
+    QWidget* viewport = activeList_->viewport();
+    const QPointF global = move.globalPosition();
+    QMouseEvent press(QEvent::MouseButtonPress, viewport->mapFromGlobal(global), global, Qt::LeftButton,
+                      Qt::LeftButton, move.modifiers());
+    QApplication::sendEvent(viewport, &press);
 }
 
 void TDBGridInplaceEditBR::mouseReleaseEvent(QMouseEvent* event)

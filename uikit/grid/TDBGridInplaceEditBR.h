@@ -4,10 +4,14 @@
 // ellipsis button for nested-dataset and reference fields (or a column asking for it), plain text
 // otherwise. The button sits at the right (the scroll-bar width); the lists drop down below the
 // cell (above when the screen ends) without taking the focus, and the editor forwards keys to them.
+// A press on the button drops the list down; dragging from there into the list hands the press to
+// the list, so releasing on an item picks it.
 // Keys that belong to the grid (rows, Esc, Tab, Enter, Ctrl+Delete, edges) go to the grid.
 
 #include <QLineEdit>
 #include <QPointer>
+
+class QAbstractItemView;
 
 namespace kv {
 class TField;
@@ -57,7 +61,9 @@ private:
     bool sendToGrid(QKeyEvent* event);
     void dropDownLookup(TField& field);
     void dropDownPickList(TField& field);
-    void place(QWidget* list);
+    void place(QAbstractItemView* list);
+    bool overList(QPointF global) const;
+    void handOverToList(const QMouseEvent& move);
     void paintButton(QPainter& painter) const;
 
     TDBGridBr& grid_;
@@ -66,7 +72,7 @@ private:
     int buttonWidth_;
     TPopupListbox* pickList_ = nullptr;
     TPopupDataListBr* dataList_ = nullptr;
-    QWidget* activeList_ = nullptr;
+    QAbstractItemView* activeList_ = nullptr;
     QString savedText_;
     bool listVisible_ = false;
     bool tracking_ = false;

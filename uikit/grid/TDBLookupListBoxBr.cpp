@@ -3,6 +3,8 @@
 #include "uikit/grid/TDBLookupListBoxBr.h"
 
 #include "runtime/dataset/DataSet.h"
+#include "runtime/dataset/FieldKinds.h"
+#include "runtime/variant/VariantErrors.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +30,20 @@ std::vector<std::string> splitNames(const std::string& names)
 }
 
 bool isText(TFieldType type) { return type == ftString || type == ftWideString || type == ftFixedChar; }
+
+// The field's integer value as the number search compares it: read from the value, never from the
+// display text (whose format and separators vary), fractions rounded half to even; empty for a
+// null value or one too large for 64 bits, which no typed digits can match.
+QString integerText(const TField& field)
+{
+    const Variant value = field.AsVariant();
+    if (value.isNull() || value.isEmpty()) return {};
+    try {
+        return QString::number(value.toInt64());
+    } catch (const EVariantError&) {
+        return {};
+    }
+}
 
 } // namespace
 
@@ -66,10 +82,11 @@ void TDBLookupListBoxBr::SetSource(TDataSet* dataset, const std::string& keyFiel
     std::vector<TField*> keys;
     for (const auto& name : splitNames(keyFields)) keys.push_back(&dataset->FieldByName(name));
     resultIndex_ = std::clamp(resultIndex, 0, std::max(0, int(listed.size()) - 1));
-    if (!listed.empty()) {
-        resultIsData_ = listed[std::size_t(resultIndex_)]->isDataField();
-        resultIsText_ = isText(listed[std::size_t(resultIndex_)]->DataType());
-    }
+    TField* result = listed.empty() ? nullptr : listed[std::size_t(resultIndex_)];
+    resultIsData_ = !result || result->isDataField();
+    searchKind_ = !result || isText(result->DataType())             ? SearchKind::Text
+                  : dynamic_cast<const TNumericField*>(result) != nullptr ? SearchKind::Number
+                                                                          : SearchKind::None;
     setColumnCount(std::max(1, int(listed.size())));
     const TBookmark home = dataset->GetBookmark();
     dataset->DisableControls();
@@ -78,6 +95,7 @@ void TDBLookupListBoxBr::SetSource(TDataSet* dataset, const std::string& keyFiel
             QStringList texts;
             for (TField* field : listed) texts << QString::fromStdString(field->DisplayText());
             addTopLevelItem(new QTreeWidgetItem(texts));
+            if (searchKind_ == SearchKind::Number) numbers_.push_back(integerText(*result));
             if (keys.size() == 1) {
                 keys_.push_back(keys[0]->AsVariant());
             } else {
@@ -99,8 +117,16 @@ void TDBLookupListBoxBr::ClearSource()
 {
     clear();
     keys_.clear();
+    numbers_.clear();
+    masterFields_.clear();
     dataset_ = nullptr;
     searchText_.clear();
+}
+
+bool TDBLookupListBoxBr::CanModify() const
+{
+    return dataset_ && dataset_->Active() && !readOnly_ &&
+           std::all_of(masterFields_.begin(), masterFields_.end(), [](const TField* f) { return f->CanModify(); });
 }
 
 Variant TDBLookupListBoxBr::KeyValue() const
@@ -125,8 +151,6 @@ QString TDBLookupListBoxBr::SelectedText() const
     return currentItem() ? currentItem()->text(resultIndex_) : QString();
 }
 
-bool TDBLookupListBoxBr::numericColumn() const { return !resultIsText_; }
-
 void TDBLookupListBoxBr::keyPressEvent(QKeyEvent* event)
 {
     const bool paste = (event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_V;
@@ -140,29 +164,36 @@ void TDBLookupListBoxBr::keyPressEvent(QKeyEvent* event)
         QTreeWidget::keyPressEvent(event);
         return;
     }
-    if (resultIsData_ && !searchText_.isEmpty()) search();
+    if (resultIsData_ && !searchText_.isEmpty() && CanModify()) search();
 }
 
-// Text columns: the first value starting with the text. Number columns: the first whose integer
-// value cut to the text's length is the text; after a failed pass the text loses its last
-// character while it has two or more, and the record reached (the last) is selected.
 void TDBLookupListBoxBr::search()
 {
-    const int rows = topLevelItemCount();
-    if (rows == 0) return;
-    if (!numericColumn()) {
-        for (int i = 0; i < rows; ++i) {
-            if (topLevelItem(i)->text(resultIndex_).startsWith(searchText_, Qt::CaseInsensitive)) {
-                setCurrentItem(topLevelItem(i));
-                return;
-            }
+    if (topLevelItemCount() == 0) return;
+    if (searchKind_ == SearchKind::Text) findText();
+    else if (searchKind_ == SearchKind::Number) findNumber();
+}
+
+// The first value starting with the text, ignoring case.
+void TDBLookupListBoxBr::findText()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (topLevelItem(i)->text(resultIndex_).startsWith(searchText_, Qt::CaseInsensitive)) {
+            setCurrentItem(topLevelItem(i));
+            return;
         }
-        return;
     }
+}
+
+// The first record whose integer value cut to the text's length is the text; after a failed pass
+// the text loses its last character while it has two or more, and the record reached (the last)
+// is selected.
+void TDBLookupListBoxBr::findNumber()
+{
+    const int rows = topLevelItemCount();
     for (;;) {
-        for (int i = 0; i < rows; ++i) {
-            const QString value = QString::number(qRound64(topLevelItem(i)->text(resultIndex_).toDouble()));
-            if (value.left(searchText_.size()).compare(searchText_, Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < rows && std::size_t(i) < numbers_.size(); ++i) {
+            if (numbers_[std::size_t(i)].left(searchText_.size()).compare(searchText_, Qt::CaseInsensitive) == 0) {
                 setCurrentItem(topLevelItem(i));
                 return;
             }
@@ -173,6 +204,23 @@ void TDBLookupListBoxBr::search()
     setCurrentItem(topLevelItem(rows - 1));
 }
 
+// Outside popup mode the list takes the focus first and stays still when it does not get it.
+void TDBLookupListBoxBr::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QTreeWidget::mousePressEvent(event);
+    if (focusPolicy() != Qt::NoFocus) {
+        setFocus(Qt::MouseFocusReason);
+        if (!hasFocus()) return;
+    }
+    mouse_.Press(event->position().toPoint());
+}
+
+void TDBLookupListBoxBr::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mouse_.Tracking() || !(event->buttons() & Qt::LeftButton)) return QTreeWidget::mouseMoveEvent(event);
+    mouse_.Move(event->position().toPoint());
+}
+
 void TDBLookupListBoxBr::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
@@ -181,8 +229,14 @@ void TDBLookupListBoxBr::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TDBLookupListBoxBr::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) emit released(rect().contains(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) return QTreeWidget::mouseReleaseEvent(event);
+    emit released(mouse_.Release(event->position().toPoint()));
+}
+
+void TDBLookupListBoxBr::hideEvent(QHideEvent* event)
+{
+    mouse_.Cancel();
+    QTreeWidget::hideEvent(event);
 }
 
 TPopupDataListBr::TPopupDataListBr(QWidget* parent) : TDBLookupListBoxBr(parent)

@@ -1,4 +1,4 @@
-// The pick list's incremental search.
+// The pick list's incremental search and mouse.
 
 #include "uikit/grid/TPopupListbox.h"
 
@@ -45,10 +45,28 @@ void TPopupListbox::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void TPopupListbox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QListWidget::mousePressEvent(event);
+    mouse_.Press(event->position().toPoint());
+}
+
+void TPopupListbox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mouse_.Tracking() || !(event->buttons() & Qt::LeftButton)) return QListWidget::mouseMoveEvent(event);
+    mouse_.Move(event->position().toPoint());
+}
+
 void TPopupListbox::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) emit released(rect().contains(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) return QListWidget::mouseReleaseEvent(event);
+    emit released(mouse_.Release(event->position().toPoint()));
+}
+
+void TPopupListbox::hideEvent(QHideEvent* event)
+{
+    mouse_.Cancel();
+    QListWidget::hideEvent(event);
 }
 
 } // namespace kv::uikit

@@ -3,7 +3,10 @@
 // takes the focus (the cell's editor keeps it and forwards keys). Typing searches: a character
 // more than 2000 ms after the last one starts a new search text, the text holds at most 32
 // characters, and the first item starting with it (ignoring case) is selected. Backspace and Esc
-// clear it. The clock is the runtime's seam, so tests move time by hand.
+// clear it. The clock is the runtime's seam, so tests move time by hand. The mouse selects by
+// press, drag and release (ListMouseTracking.h).
+
+#include "uikit/grid/ListMouseTracking.h"
 
 #include <QListWidget>
 
@@ -26,11 +29,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString searchText_;
     std::optional<std::chrono::steady_clock::time_point> lastKey_;
+    ListMouseTracking mouse_{*this};
 };
 
 } // namespace kv::uikit

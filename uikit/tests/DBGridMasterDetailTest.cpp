@@ -135,5 +135,54 @@ TEST_F(MasterDetailGrids, ANestedDatasetCellShowsItsLinesInAPopupGrid)
     EXPECT_EQ(popup.Model().index(0, 0).data().toString(), "clavo");
 }
 
+// Two nested columns, two popup grids: settings changed on the master reach both when either is
+// shown again, and each popup window keeps its own column's title.
+TEST(NestedGrids, EveryPopupGridTakesTheMastersSettings)
+{
+    auto rs = Recordset::Create();
+    rs->Fields().Append("ID", adInteger, 0, kUpdatable);
+    rs->Fields().Append("LINES", adChapter, 0, adFldIsChapter);
+    rs->Fields().Append("PAYMENTS", adChapter, 0, adFldIsChapter);
+    rs->Open();
+    rs->LoadRow({Variant(1), Variant(lines({"tornillo"})), Variant(lines({"contado"}))});
+    rs->MoveFirst();
+    TCustomClientDatasetBR master;
+    master.setRecordset(rs);
+    master.Open();
+    TDataSource source{&master};
+    GridHarness h(&source);
+    TDBGridBr& grid = h.grid;
+    TDBGridBr* linesGrid = grid.ShowNestedGrid(master.FieldByName("LINES"));
+    ASSERT_NE(linesGrid, nullptr);
+    linesGrid->window()->hide();
+
+    grid.setCanInsert(false);
+    grid.setCanDelete(false);
+    grid.setReadOnly(true);
+    grid.setReadOnlyPickList(true);
+    grid.setOptions(grid.Options() & ~dgIndicator);
+    grid.setUnOrderTitleColor(Qt::yellow);
+    TDBGridBr* paymentsGrid = grid.ShowNestedGrid(master.FieldByName("PAYMENTS"));
+    ASSERT_NE(paymentsGrid, nullptr);
+    ASSERT_NE(paymentsGrid, linesGrid);
+    for (TDBGridBr* popup : {linesGrid, paymentsGrid}) {
+        const std::string name = popup->window()->windowTitle().toStdString();
+        EXPECT_FALSE(popup->CanInsert()) << name;
+        EXPECT_FALSE(popup->CanDelete()) << name;
+        EXPECT_TRUE(popup->ReadOnly()) << name;
+        EXPECT_TRUE(popup->ReadOnlyPickList()) << name;
+        EXPECT_EQ(popup->Options(), grid.Options()) << name;
+        EXPECT_EQ(popup->UnOrderTitleColor(), QColor(Qt::yellow)) << name;
+    }
+    EXPECT_EQ(linesGrid->window()->windowTitle(), "LINES");
+    EXPECT_EQ(paymentsGrid->window()->windowTitle(), "PAYMENTS");
+    EXPECT_FALSE(linesGrid->window()->isVisible());   // sharing does not bring a hidden popup up
+
+    // Showing one popup again passes later changes on to the other too.
+    grid.setCanDelete(true);
+    EXPECT_EQ(grid.ShowNestedGrid(master.FieldByName("LINES")), linesGrid);
+    EXPECT_TRUE(paymentsGrid->CanDelete());
+}
+
 } // namespace
 } // namespace kv::uikit::test

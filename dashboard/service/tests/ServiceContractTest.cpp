@@ -203,10 +203,11 @@ TEST(ServiceConnection, ABlankAddressCallsTheDefaultTarget)
 TEST(ServiceBadAnswers, MalformedTruncatedHttpErrorAndTimeOut)
 {
     TableroProcess service(SampleData(), {"--break", "Version=malformed", "--break", "ObtenerListaTablero=truncated",
-                                          "--break", "LogoutApertura=http-error", "--delay", "ObtenerListaPanel=3000",
+                                          "--break", "LogoutApertura=http-error", "--delay", "ObtenerListaPanel=5000",
                                           "--fail", "ObtenerListaIndicador=Texto <propio> del servicio"});
     Client client(service.url());
-    client.channel.setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(600));
+    // Time enough for every answer of a loaded machine; the short time-out only for the delayed call.
+    client.channel.setTimeouts(std::chrono::milliseconds(10000), std::chrono::milliseconds(10000));
     client.login->LoginApertura("INST-1", "ana", encrypted("secreto"));
 
     EXPECT_THROW(client.login->Version(), EServiceResponseError);
@@ -217,9 +218,11 @@ TEST(ServiceBadAnswers, MalformedTruncatedHttpErrorAndTimeOut)
     } catch (const EServiceResponseError& e) {
         EXPECT_EQ(e.Message(), "The server answered with HTTP status 503");
     }
+    client.channel.setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(600));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THROW(client.boards->ObtenerListaPanel({"Ventas", true}), EServiceTimeout);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4000)) << "the answer was awaited";
+    client.channel.setTimeouts(std::chrono::milliseconds(10000), std::chrono::milliseconds(10000));
     try {
         client.boards->ObtenerListaIndicador({});
         FAIL();

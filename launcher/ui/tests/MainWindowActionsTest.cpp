@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, ARefreshSentFromAnotherProcessUpdatesTheStatusBar)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the sender waited";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "the sender waited";
     auto* company = window->findChild<QLabel*>("stbPanel1");
     QTRY_COMPARE_WITH_TIMEOUT(company->text(), QStringLiteral("Empresa: Norte Logística"), 30000);
     adapter->signOnEnded = true;

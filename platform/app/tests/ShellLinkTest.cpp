@@ -99,24 +99,6 @@ TEST_F(ShellLinks, PlaceZeroWritesExactlyAtTheNameGiven)
     EXPECT_EQ(fs::directory_iterator(file.parent_path())->path(), file);
 }
 
-TEST_F(ShellLinks, PlacesAreTheUsersShellFolders)
-{
-    const fs::path home = root() / "home" / kv::os::loginName();
-    kv::CreateShortcut("/opt/p.exe", "", "", 0, kv::PlaceDesktop, "Ventas.desktop");
-    EXPECT_TRUE(fs::is_regular_file(home / "Desktop" / "Ventas.desktop"));
-    EXPECT_EQ(kv::UserShellFolder(kv::PlacePrograms), (home / "AppData/Local/applications").string() + "/");
-
-    // The user's own "Shell Folders" value wins.
-    auto key = kv::RegistryKey::open(kv::Hive::CurrentUser,
-                                     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                     kv::RegistryKey::Mode::Create);
-    ASSERT_TRUE(key);
-    key->writeString("Desktop", (root() / "Escritorio").string());
-    kv::CreateShortcut("/opt/p.exe", "", "", 0, kv::PlaceDesktop, "Ventas.desktop");
-    EXPECT_TRUE(fs::is_regular_file(root() / "Escritorio" / "Ventas.desktop"));
-    EXPECT_EQ(kv::UserShellFolder(12), "");
-}
-
 // Rewriting a link keeps what else the entry says (its name, comment, icon, other groups).
 TEST_F(ShellLinks, RewriteKeepsTheEntrysOtherKeys)
 {

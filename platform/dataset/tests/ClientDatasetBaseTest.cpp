@@ -78,6 +78,26 @@ TEST(ClientDatasetBaseFields, UnnamedAndRepeatedColumnsGetNamesOfTheirOwn)
     }
 }
 
+// Persistent fields bind to the names the dataset gives unnamed and repeated columns, as its
+// default fields are named, ignoring case.
+TEST(ClientDatasetBaseFields, PersistentFieldsBindToTheNamesGivenToColumns)
+{
+    struct Case { std::string field; int column; };
+    const std::vector<Case> cases{{"COLUMN2", 2}, {"code_1", 4}, {"CODE", 3}, {"column1", 1}};
+    TCustomClientDatasetBR ds;
+    for (const Case& c : cases) {
+        auto field = CreateField(ftInteger);
+        field->setFieldName(c.field);
+        ds.addField(std::move(field));
+    }
+    ds.setRecordset(recordsetOf({{""}, {""}, {"CODE"}, {"code"}}, {{Variant(10), Variant(20), Variant(30), Variant(40)}}));
+    ASSERT_NO_THROW(ds.Open());
+    for (const Case& c : cases) {
+        EXPECT_EQ(ds.FieldByName(c.field).FieldNo(), c.column) << c.field;
+        EXPECT_EQ(ds.FieldByName(c.field).AsInteger(), c.column * 10) << c.field;
+    }
+}
+
 // The column type gives the field type and size; decimal and date-time columns use the platform's
 // classes.
 TEST(ClientDatasetBaseFields, ColumnTypesGiveFieldTypesClassesAndSizes)
@@ -102,6 +122,46 @@ TEST(ClientDatasetBaseFields, ColumnTypesGiveFieldTypesClassesAndSizes)
     EXPECT_EQ(ds.FieldByName("PRICE").FieldNo(), 11);
     EXPECT_NE(dynamic_cast<TDecimalFieldBR*>(&ds.FieldByName("N")), nullptr);
     EXPECT_NE(dynamic_cast<TDateTimeFieldBr*>(&ds.FieldByName("WHEN")), nullptr);
+}
+
+// A currency column gives its field the column's precision (and its scale as Size), so the field
+// refuses what the column cannot hold; a fixed-length text column gives a fixed text field; default
+// fields with a chapter column make the dataset an object view, persistent fields leave it as it is.
+TEST(ClientDatasetBaseFields, PrecisionFixedTextAndObjectViewComeFromTheColumns)
+{
+    auto rs = recordsetOf({{"PRICE", adCurrency}, {"N", adNumeric}, {"CODE", adChar, kUpdatable | adFldFixed, 4},
+                           {"NAME", adVarChar, kUpdatable, 20}, {"LINES", adChapter, adFldIsChapter}});
+    rs->Close();
+    FieldDef& price = rs->Fields().DefinitionForUpdate(0);
+    price.precision = 5;
+    price.numericScale = 2;
+    rs->Fields().DefinitionForUpdate(1).precision = 10;
+    rs->Open();
+    TCustomClientDatasetBR ds;
+    ds.setRecordset(rs);
+    ds.Open();
+    auto& currency = dynamic_cast<TBCDField&>(ds.FieldByName("PRICE"));
+    EXPECT_EQ(currency.Precision(), 5);
+    EXPECT_EQ(currency.Size(), 2);
+    EXPECT_EQ(dynamic_cast<TBCDField&>(ds.FieldByName("N")).Precision(), 0);   // decimals keep none
+    ds.Insert();
+    EXPECT_EQ(databaseErrorOf([&] { currency.setAsFloat(1000); }),
+              "1000 is not a valid value for field 'PRICE'. The allowed range is -999.99 to 999.99");
+    EXPECT_TRUE(dynamic_cast<TStringField&>(ds.FieldByName("CODE")).FixedChar());
+    EXPECT_FALSE(dynamic_cast<TStringField&>(ds.FieldByName("NAME")).FixedChar());
+    EXPECT_TRUE(ds.ObjectView());
+
+    TCustomClientDatasetBR flat;
+    flat.setRecordset(recordsetOf({{"A"}}));
+    flat.Open();
+    EXPECT_FALSE(flat.ObjectView());
+    TCustomClientDatasetBR persistent;
+    auto field = CreateField(ftInteger);
+    field->setFieldName("PRICE");
+    persistent.addField(std::move(field));
+    persistent.setRecordset(rs);
+    persistent.Open();
+    EXPECT_FALSE(persistent.ObjectView());
 }
 
 // The auto-increment flag is a property the provider gives every column; an integer column whose

@@ -227,6 +227,35 @@ TEST_F(OrdersAndLines, ReOpenedMastersKeepTheirDetailsBound)
     EXPECT_EQ(detail.FieldByName("ID_PEDIDO").AsInteger(), master.FieldByName("ID_PEDIDO").AsInteger());
 }
 
+// A blank row that cannot be stored is an error of the open that reaches the caller: the master is
+// left open, empty and without the row, its mask as it was, its details bound. A read-only master
+// tries no blank row and opens.
+TEST_F(OrdersAndLines, ABlankRowThatCannotBePostedFailsTheOpen)
+{
+    struct Case { bool readOnly; const char* error; };
+    for (const Case& c : std::vector<Case>{{false, "sin numerador"}, {true, ""}}) {
+        master.Close();
+        master.setWithID(false);
+        master.OnRequireID = [](TClientDatasetBR&) { throw Exception("sin numerador"); };
+        master.setReadOnly(c.readOnly);
+        master.setRecordset(orders(true));
+        std::string error;
+        try {
+            master.Open();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error) << c.readOnly;
+        EXPECT_TRUE(master.Active());
+        EXPECT_EQ(master.State(), dsBrowse);
+        EXPECT_TRUE(master.IsEmpty());
+        EXPECT_TRUE(master.Recordset()->PendingChanges().empty());
+        EXPECT_EQ(master.EventMask(), ev::All);
+        EXPECT_FALSE(master.ControlsDisabled());
+        EXPECT_EQ(detail.DataSetField(), master.FindField("LINEAS")) << c.readOnly;
+    }
+}
+
 // Every master up the chain hands its ID down, each into the column named like its ID column.
 TEST(ClientDatasetIds, IdsComeDownFromEveryMasterAbove)
 {

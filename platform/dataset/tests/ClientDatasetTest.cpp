@@ -265,6 +265,27 @@ TEST(ClientDatasetOpen, PersistentFieldsWithoutAColumnDoNotStopTheOpen)
     EXPECT_EQ(name.AsString(), "Tornillo");
 }
 
+// Fields named as the dataset names unnamed and repeated columns are no missing columns: they stay
+// bound to those columns, and only a name the query no longer gives leaves the list.
+TEST(ClientDatasetOpen, PersistentFieldsOfUnnamedAndRepeatedColumnsStay)
+{
+    auto rs = Recordset::Create();
+    for (const char* column : {"", "ID", "ID"}) rs->Fields().Append(column, adInteger, 0, kUpdatable);
+    rs->Open();
+    rs->LoadRow({Variant(7), Variant(1), Variant(2)});
+    rs->MoveFirst();
+    TClientDatasetBR ds;
+    auto& unnamed = ds.AddField(named<TIntegerField>("COLUMN1"));
+    auto& second = ds.AddField(named<TIntegerField>("ID_1"));
+    auto& gone = ds.AddField(named<TIntegerField>("COLUMN2"));
+    ds.setRecordset(rs);
+    ASSERT_NO_THROW(ds.Open());
+    EXPECT_EQ(ds.FieldCount(), 2);
+    EXPECT_EQ(unnamed.AsInteger(), 7);
+    EXPECT_EQ(second.AsInteger(), 2);
+    EXPECT_EQ(gone.DataSet(), nullptr);
+}
+
 TEST(ClientDatasetOpen, ChapterColumnsShowDetalle)
 {
     auto rs = Recordset::Create();

@@ -2,6 +2,7 @@
 // serves it, over a real socket, with the session's client descriptor first; the connection lives
 // for the one call only.
 
+#include "platform/app/TKvApplication.h"
 #include "platform/log/TLogFile.h"
 #include "platform/logon/LogOnMethods.h"
 #include "platform/logon/TLogOnWrapper.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 namespace kv::logon {
 namespace {
@@ -326,9 +328,17 @@ TEST_F(DataRouting, TheClientDescriptorIsKeptOnceGiven)
     EXPECT_EQ(company->count(company_method::ClientDescriptor), 1);
 }
 
-// A failure is logged under the operation's name; the client descriptor never reaches the log.
+// Each operation opens and closes its lines under its own name (INICIO, then SALIDA once the
+// connection is gone, also when it failed); a failure is logged under that name after it; the
+// client descriptor never reaches the log.
 TEST_F(DataRouting, TheLogNamesTheOperationsButNeverTheDescriptor)
 {
+    // The text log takes errors and the opening and closing lines (level bits 1 and 2).
+    const std::filesystem::path common = TKvApplication::GetCommonDataFolder("");
+    std::filesystem::create_directories(common);
+    std::ofstream(common / "Log.Ini", std::ios::binary)
+        << "[GLOBAL]\r\nArchivo_Texto_Nivel=3\r\nArchivo_Texto_Directorio=" << (root.path() / "Logs").string()
+        << "/\r\n";
     TLogFile log;   // reads its settings under this test's root
     TLogOnWrapper wrapper(inner);
     wrapper.SetLogFile(&log);
@@ -348,6 +358,24 @@ TEST_F(DataRouting, TheLogNamesTheOperationsButNeverTheDescriptor)
               std::string::npos)
         << logged;
     EXPECT_EQ(logged.find(kDescriptor), std::string::npos);
+
+    // The wrapper's own lines, without their time stamps, in the order written.
+    std::vector<std::string> own;
+    std::istringstream lines(logged);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto tag = line.find(" | ");
+        if (tag != std::string::npos && line.find("TLogOnWrapper.") != std::string::npos)
+            own.push_back(line.substr(tag + 3));
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{
+                       "INICIO | TLogOnWrapper.GetData",
+                       "SALIDA | TLogOnWrapper.GetData",
+                       "INICIO | TLogOnWrapper.Execute",
+                       "SALIDA | TLogOnWrapper.Execute",
+                       "#EXCEP | TLogOnWrapper.Execute(Excepción: EOleException - Proceso rechazado)",
+                   }))
+        << logged;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/logon/LogOnMethodTable.h"
 #include "platform/logon/LogOnMethods.h"
+#include "platform/logon/tests/PublishedLogOnMethods.h"
 
 #include <gtest/gtest.h>
 
@@ -25,28 +26,26 @@ TEST(LogOnMethodTable, HoldsSeventyTwoMethodsInOrderFiveOfThemOwn)
     for (const DispId outside : {0, -1, 73, 1000}) EXPECT_EQ(FindLogOnMethod(outside), nullptr) << outside;
 }
 
-// Words count an OleVariant by value as four; a dispatch call carries one variant per argument.
-TEST(LogOnMethodTable, WordsAndArgumentsOfTheMethodsCallersName)
+// Every one of the 72 rows as the interface publishes it: words (an OleVariant by value counts
+// four), the arguments a dispatch call carries, the result, whether the wrapper keeps it, and the
+// number its published name answers.
+TEST(LogOnMethodTable, EveryRowIsTheInterfacesOwn)
 {
-    struct Case { DispId number; int words; int arguments; LogOnResult result; };
-    using R = LogOnResult;
-    for (auto c : std::vector<Case>{
-             {1, 8, 8, R::Boolean},          {method::LogOn, 10, 10, R::Boolean},
-             {method::LogOnVariant1, 9, 9, R::Boolean}, {method::ChangeCompany, 2, 2, R::Boolean},
-             {method::LogOff, 0, 0, R::None}, {method::WriteLogLine, 1, 1, R::None},
-             {16, 1, 1, R::Variant},         {method::ServerGuidOf, 2, 2, R::Text},
-             {method::ServerNameOf, 1, 1, R::Text}, {method::GetData, 2, 2, R::Variant},
-             {method::Apply, 7, 4, R::Variant}, {method::GetDataPageEx, 12, 6, R::Variant},
-             {method::GetDataPageXML, 2, 2, R::Variant}, {method::Execute, 6, 3, R::Variant},
-             {method::GetLogOnStatus, 0, 0, R::Integer}, {method::GetUser, 0, 0, R::Object},
-             {method::CurrentData, 0, 0, R::Object}, {method::GetSession, 0, 0, R::Object},
-             {67, 4, 4, R::Boolean},         {method::ProductInfo, 0, 0, R::ProductInfo},
-             {69, 3, 3, R::Boolean},         {method::Port, 0, 0, R::Integer}, {72, 0, 0, R::Integer}}) {
-        const LogOnMethod* row = FindLogOnMethod(c.number);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->words, c.words) << c.number;
-        EXPECT_EQ(row->arguments, c.arguments) << c.number;
-        EXPECT_EQ(row->result, c.result) << c.number;
+    const auto& published = testing::PublishedLogOnMethods();
+    ASSERT_EQ(published.size(), kLogOnMethodCount);
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        const testing::PublishedMethod& want = published[i];
+        ASSERT_EQ(want.number, static_cast<DispId>(i + 1)) << "the published list is out of order";
+        const LogOnMethod* row = FindLogOnMethod(want.number);
+        ASSERT_NE(row, nullptr) << want.number;
+        EXPECT_EQ(int{row->words}, want.words) << want.number;
+        EXPECT_EQ(int{row->arguments}, want.arguments) << want.number;
+        EXPECT_EQ(row->result, want.result) << want.number;
+        EXPECT_EQ(row->own, want.own) << want.number;
+        if (want.name) {
+            EXPECT_EQ(row->name, want.name) << want.number;
+            EXPECT_EQ(LogOnMethodNumber(want.name), want.number) << want.name;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/logon/LogOnMethods.h"
 #include "platform/logon/TLogOnWrapper.h"
+#include "platform/logon/tests/PublishedLogOnMethods.h"
 #include "platform/logon/tests/ScriptedDispatch.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/tests/TempFolder.h"
@@ -109,6 +110,38 @@ TEST_F(WrapperHandOn, BadNumbersAndCountsAreRefused)
         EXPECT_EQ(result, Variant("untouched"));
     }
     EXPECT_TRUE(inner->calls().empty());
+}
+
+// Every method of the interface: a handed-on one reaches the server under its own number with
+// its own count of arguments and its answer comes back; one argument more or fewer never reaches
+// the server. The five own data operations never reach it under their numbers, whatever the count.
+TEST_F(WrapperHandOn, EveryPublishedMethodIsHandedOnOrKeptByItsCount)
+{
+    TLogOnWrapper wrapper(inner);
+    for (const testing::PublishedMethod& m : testing::PublishedLogOnMethods()) {
+        SCOPED_TRACE(m.number);
+        if (!m.own) {
+            inner->answer(m.number, Variant("respuesta " + std::to_string(m.number)));
+            std::vector<Variant> args;
+            for (int i = 0; i < m.arguments; ++i) args.emplace_back(i);
+            Variant result;
+            ASSERT_EQ(wrapper.Invoke(m.number, DISPATCH_METHOD, args, &result, nullptr), S_OK);
+            EXPECT_EQ(result, Variant("respuesta " + std::to_string(m.number)));
+            EXPECT_EQ(inner->calls().back().id, m.number);
+            EXPECT_EQ(inner->calls().back().args.size(), static_cast<std::size_t>(m.arguments));
+        }
+        const std::size_t before = inner->calls().size();
+        for (const int count : {m.arguments - 1, m.arguments + 1}) {
+            if (count < 0) continue;
+            std::vector<Variant> args(static_cast<std::size_t>(count), Variant(0));
+            EXPECT_EQ(wrapper.Invoke(m.number, DISPATCH_METHOD, args, nullptr, nullptr), DISP_E_BADPARAMCOUNT)
+                << count << " arguments";
+        }
+        EXPECT_EQ(inner->calls().size(), before);
+        if (m.own) {
+            EXPECT_EQ(inner->count(m.number), 0);
+        }
+    }
 }
 
 TEST_F(WrapperHandOn, NamesAreTheTablesOwn)

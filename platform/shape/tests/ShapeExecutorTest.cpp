@@ -1,5 +1,7 @@
 #include "platform/shape/ShapeExecutor.h"
 
+#include "platform/shape/ChapterShape.h"
+
 #include "platform/shape/tests/RecordsetText.h"
 #include "platform/sql/InstallDialect.h"
 #include "platform/sql/TFixAdoShape.h"
@@ -95,6 +97,27 @@ TEST_P(ShapeOnDatabases, ParentsSharingAKeyGetChaptersOfTheirOwn)
     first->Fields().Append("Extra", adInteger);
     EXPECT_EQ(first->Fields().Count(), 3);
     EXPECT_EQ(last->Fields().Count(), 2);
+}
+
+// A result without parent rows still tells what its chapters hold, at every level and after the
+// rows travel as bytes: a client adding the first parent row gives it an empty chapter of that shape.
+TEST_P(ShapeOnDatabases, ChapterColumnsKeepTheirShapeWithoutRows)
+{
+    RecordsetRef rs = ExecuteShape(*db_, "SHAPE {Select Id From Clientes Where Id < 0} "
+                                         "APPEND ((SHAPE {Select Id, Cliente From Pedidos} "
+                                         "         APPEND ({Select Pedido, Texto From Lineas} RELATE Id TO Pedido) As rsLineas) "
+                                         "        RELATE Id TO Cliente) As rsPedidos");
+    ASSERT_EQ(rs->RecordCount(), 0);
+    for (const RecordsetRef& result : {rs, Recordset::FromBytes(rs->SaveToBytes())}) {
+        RecordsetRef orders = EmptyChapterOf(result->Fields()["rsPedidos"].Definition());
+        ASSERT_TRUE(orders);
+        EXPECT_EQ(kv::testing::RecordsetText(*orders), "Id|Cliente|rsLineas\n");
+        EXPECT_EQ(orders->State(), adStateOpen);
+        RecordsetRef lines = EmptyChapterOf(orders->Fields()["rsLineas"].Definition());
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(kv::testing::RecordsetText(*lines), "Pedido|Texto\n");
+        EXPECT_FALSE(EmptyChapterOf(result->Fields()["Id"].Definition()));
+    }
 }
 
 // "?" bind in the order they stand in the whole text; MaxRecords limits the parent rows.

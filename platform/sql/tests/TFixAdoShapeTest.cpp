@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -234,9 +235,10 @@ TEST(FixShape, NestingIsBounded)
 
     std::string runaway;
     for (int i = 0; i < 20000; ++i) runaway += "SHAPE {SELECT a FROM T} APPEND ((";
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a loaded machine stretches the wall clock, not the work.
+    const std::clock_t start = std::clock();
     EXPECT_EQ(TFixAdoShape::FixShape(runaway), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
 }
 
 // Every child repeats its parent's text; a command made to multiply it fails instead of growing

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,6 +164,8 @@ Backend::~Backend()
 {
     if (!db_)
         return;
+    inUse_.reset();
+    statements_.clear();   // finalised before the connection closes
     if (sqlite_) {
         sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
         sqlite3_set_authorizer(sqlite_, nullptr, nullptr);
@@ -187,7 +190,8 @@ void Backend::open()
     if (!setup_.password.empty())
         db_->setPassword(QString::fromStdString(setup_.password));
     db_->setConnectOptions(QString::fromStdString(setup_.options));
-    if (type_ == DatabaseType::SQLITE)
+    // A read-only open (the driver's QSQLITE_OPEN_READONLY) never makes the file: a missing one fails.
+    if (type_ == DatabaseType::SQLITE && !setup_.readOnly)
         createOwnerOnlyWhenMissing(setup_.databaseName);
     if (!db_->open())
         fail(db_->lastError(), nullptr, true);
@@ -261,6 +265,12 @@ bool Backend::reusable() const noexcept
     return false;
 }
 
+bool Backend::stillUsable() const noexcept
+{
+    return type_ == DatabaseType::SQLITE && openedOnThisThread() && reusable() && sqlite3_get_autocommit(sqlite_) != 0 &&
+           sameSqliteFile();
+}
+
 bool Backend::endTransaction() noexcept
 {
     finishStatement();
@@ -314,12 +324,7 @@ bool Backend::resetSession() noexcept
 void Backend::applyTimeout(QSqlQuery& query, int timeoutSeconds)
 {
     switch (type_) {
-    case DatabaseType::SQLITE:
-        deadline_->expired = false;
-        deadline_->active = timeoutSeconds > 0;
-        deadline_->at = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-        sqlite3_busy_timeout(sqlite_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : INT_MAX);
-        break;
+    case DatabaseType::SQLITE: startSqliteDeadline(timeoutSeconds); break;
     case DatabaseType::PGSQL:
         if (pgTimeoutMs_ != timeoutSeconds * 1000) {
             runInternal("SET statement_timeout = " + std::to_string(timeoutSeconds * 1000));
@@ -337,9 +342,13 @@ void Backend::applyTimeout(QSqlQuery& query, int timeoutSeconds)
     }
 }
 
-QSqlQuery Backend::run(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds)
+std::shared_ptr<QSqlQuery> Backend::run(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds)
 {
-    QSqlQuery query(*db_);
+    releaseStatement();
+    if (type_ == DatabaseType::SQLITE)
+        return runSqlite(sql, parameters, timeoutSeconds);
+    auto statement = std::make_shared<QSqlQuery>(*db_);
+    QSqlQuery& query = *statement;
     // PostgreSQL results are read whole, so that raw values can be reached by row number.
     query.setForwardOnly(type_ != DatabaseType::PGSQL);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -360,13 +369,91 @@ QSqlQuery Backend::run(std::string_view sql, std::span<const Variant> parameters
     } else if (!query.exec(text)) {
         fail(query.lastError(), &query, false);
     }
-    return query;
+    return statement;
 }
 
 void Backend::finishStatement() noexcept
 {
     if (deadline_)
         deadline_->active = false;
+    releaseStatement();
+}
+
+void Backend::startSqliteDeadline(int timeoutSeconds)
+{
+    deadline_->expired = false;
+    deadline_->active = timeoutSeconds > 0;
+    deadline_->at = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    sqlite3_busy_timeout(sqlite_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : INT_MAX);
+}
+
+// SQLite parses and plans a statement when it is prepared, which costs more than running a short
+// one: a text run before on this connection runs again as it was prepared. A new one is prepared,
+// run, and kept when it ran without error, unless it changed the session (a PRAGMA the pool puts
+// back, temporary objects, an attached file): the authorizer that records those changes sees a
+// statement only while it is prepared, so running it again would go unrecorded.
+std::shared_ptr<QSqlQuery> Backend::runSqlite(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds)
+{
+    startSqliteDeadline(timeoutSeconds);
+    if (std::shared_ptr<QSqlQuery> kept = statements_.find(sql)) {
+        auto* stmt = kept->result() ? qtHandle<sqlite3_stmt*>(kept->result()->handle(), "sqlite3_stmt*") : nullptr;
+        if (stmt && sqlite3_bind_parameter_count(stmt) == static_cast<int>(parameters.size())) {
+            for (std::size_t i = 0; i < parameters.size(); ++i)
+                kept->bindValue(static_cast<int>(i), toBindValue(parameters[i], type_));
+            inUse_ = InUse{std::string(sql), kept};
+            sqliteChanges_.refusePrepare = true;
+            const bool ran = kept->exec();
+            sqliteChanges_.refusePrepare = false;
+            const bool refused = std::exchange(sqliteChanges_.prepareRefused, false);
+            if (ran)
+                return kept;
+            if (!refused)
+                fail(kept->lastError(), kept.get(), false);
+            // The schema changed since it was kept: nothing ran, and a fresh statement takes its place.
+            releaseStatement();
+        }
+        statements_.drop(sql);   // prepared anew below (a wrong count of values fails as it always does)
+    }
+    auto statement = std::make_shared<QSqlQuery>(*db_);
+    QSqlQuery& query = *statement;
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString text = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    // What the authorizer records while this statement is prepared, apart from what earlier ones did.
+    const SqliteSessionChanges earlier = std::exchange(sqliteChanges_, SqliteSessionChanges{});
+    const bool prepared = parameters.empty() ? query.exec(text) : query.prepare(text);
+    const bool changesSession = sqliteChanges_.settings != 0 || sqliteChanges_.likeReplaced || sqliteChanges_.keepsObjects;
+    sqliteChanges_.settings |= earlier.settings;
+    sqliteChanges_.likeReplaced = sqliteChanges_.likeReplaced || earlier.likeReplaced;
+    sqliteChanges_.keepsObjects = sqliteChanges_.keepsObjects || earlier.keepsObjects;
+    if (!prepared)
+        fail(query.lastError(), &query, false);
+    if (!parameters.empty()) {
+        for (const Variant& p : parameters)
+            query.addBindValue(toBindValue(p, type_));
+        if (!query.exec())
+            fail(query.lastError(), &query, false);
+    }
+    inUse_ = InUse{std::string(sql), statement};
+    if (!changesSession)
+        statements_.keep(std::string(sql), statement);
+    return statement;
+}
+
+// The statement run last goes back to its start with no values bound: a statement left part-way
+// through its rows would keep its read transaction (blocking writers without WAL, holding back
+// checkpoints and showing this connection an old snapshot with it).
+void Backend::releaseStatement() noexcept
+{
+    if (!inUse_)
+        return;
+    QSqlQuery& query = *inUse_->query;
+    query.finish();
+    if (auto* stmt = query.result() ? qtHandle<sqlite3_stmt*>(query.result()->handle(), "sqlite3_stmt*") : nullptr) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    inUse_.reset();
 }
 
 void Backend::runInternal(const std::string& sql)
@@ -409,6 +496,8 @@ std::string Backend::scrub(std::string message) const
 
 void Backend::fail(const QSqlError& error, const QSqlQuery* query, bool connecting)
 {
+    if (inUse_)
+        statements_.drop(inUse_->sql);   // a statement that failed is never run again as it was kept
     provider_errors::DriverFailure f{type_, "", error.nativeErrorCode().toStdString(), "", connecting};
     std::string message = error.databaseText().trimmed().toStdString();
     const std::string statement = query ? query->lastQuery().toStdString() : std::string();

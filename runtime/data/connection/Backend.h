@@ -7,6 +7,7 @@
 #include "runtime/data/connection/DatabaseType.h"
 #include "runtime/data/connection/DriverSetup.h"
 #include "runtime/data/connection/SqliteSessionWatch.h"
+#include "runtime/data/connection/StatementCache.h"
 #include "runtime/variant/Variant.h"
 
 #include <QSqlDatabase>
@@ -45,9 +46,11 @@ public:
     DatabaseType type() const noexcept { return type_; }
 
     // Runs one statement; `timeoutSeconds` 0 = no limit. The query is positioned before its first
-    // row. Raises EProviderException on failure.
-    QSqlQuery run(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds);
-    // Ends the time limit of the statement whose rows were read.
+    // row. Raises EProviderException on failure. On SQLite the statement is prepared once and kept
+    // for the next run of the same text (see StatementCache.h); one that fails is not kept.
+    std::shared_ptr<QSqlQuery> run(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds);
+    // Ends the statement whose rows were read (or that failed): its time limit, and a kept statement
+    // is reset, so that it holds no read lock until it runs again. Call it however reading ends.
     void finishStatement() noexcept;
     // Raises the query's failure (a time-out or an error that appeared while reading rows).
     [[noreturn]] void failQuery(const QSqlQuery& query) { fail(query.lastError(), &query, false); }
@@ -75,10 +78,19 @@ public:
     // Makes a pooled connection look freshly opened (session settings, isolation, SQLite's case
     // rules) and proves it still reaches its database. False when it does not.
     bool resetSession() noexcept;
+    // Whether a connection kept open may serve the next statement without a reopen: SQLite, opened on
+    // this thread, reusable, no transaction open, still on the file its path names. False for server
+    // databases, whose session only a round trip proves alive.
+    bool stillUsable() const noexcept;
+    // SQLite statements kept prepared (for tests and benchmarks).
+    std::size_t keptStatements() const noexcept { return statements_.size(); }
 
 private:
     [[noreturn]] void fail(const QSqlError& error, const QSqlQuery* query, bool connecting);
     void applyTimeout(QSqlQuery& query, int timeoutSeconds);
+    void startSqliteDeadline(int timeoutSeconds);
+    std::shared_ptr<QSqlQuery> runSqlite(std::string_view sql, std::span<const Variant> parameters, int timeoutSeconds);
+    void releaseStatement() noexcept;
     void prepareSqlite();
     void recordPostgresSession();
     bool sameSqliteFile() const noexcept;
@@ -97,6 +109,12 @@ private:
     dev_t sqliteDevice_ = 0;             // the database file as opened (0/0: none, never pooled)
     ino_t sqliteInode_ = 0;
     SqliteSessionChanges sqliteChanges_;
+    StatementCache statements_;          // SQLite only
+    struct InUse {
+        std::string sql;
+        std::shared_ptr<QSqlQuery> query;
+    };
+    std::optional<InUse> inUse_;         // the SQLite statement run last, until finishStatement
 };
 
 } // namespace kv::connection_detail

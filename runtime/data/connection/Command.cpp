@@ -41,7 +41,13 @@ RecordsetRef Command::Execute(std::int64_t* recordsAffected)
     auto& backend = connection_->backend();
     const auto& rewriter = connection_->statementRewriter();
     const std::string text = rewriter ? rewriter(commandText_, connection_->Type()) : commandText_;
-    QSqlQuery query = backend.run(text, parameters_, commandTimeout_);
+    const std::shared_ptr<QSqlQuery> statement = backend.run(text, parameters_, commandTimeout_);
+    QSqlQuery& query = *statement;
+    // However reading ends, the statement is finished, so that a kept one holds no lock.
+    const struct StatementEnd {
+        connection_detail::Backend& backend;
+        ~StatementEnd() { backend.finishStatement(); }
+    } end{backend};
     if (recordsAffected)
         *recordsAffected = query.isSelect() ? -1 : query.numRowsAffected();
     // Result names are spelled as the caller wrote them, or as the rewriter added them.

@@ -101,6 +101,8 @@ void Connection::Close()
 
 ObjectStateEnum Connection::State() const noexcept { return backend_ ? adStateOpen : adStateClosed; }
 
+bool Connection::stillUsable() const noexcept { return backend_ && !inTransaction_ && backend_->stillUsable(); }
+
 connection_detail::Backend& Connection::backend()
 {
     if (!backend_)
@@ -150,9 +152,10 @@ std::int64_t Connection::Execute(std::string_view sql, std::span<const Variant> 
 {
     auto& b = backend();
     const std::string text = rewriter_ ? rewriter_(sql, type_) : std::string(sql);
-    QSqlQuery query = b.run(text, parameters, commandTimeout_);
+    // Read while the statement is active: finishing it makes the driver answer -1.
+    const std::int64_t affected = b.run(text, parameters, commandTimeout_)->numRowsAffected();
     b.finishStatement();
-    return query.numRowsAffected();
+    return affected;
 }
 
 void installCitext(Connection& connection)

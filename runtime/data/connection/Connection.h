@@ -4,7 +4,8 @@
 //   MSSQL   "Provider=SQLOLEDB.1;Data Source=host[,port|\instance];Initial Catalog=db;User ID=u;Password=p"
 //           reached through unixODBC and FreeTDS ("Integrated Security=SSPI" asks for a trusted log-in)
 //   PGSQL   "Data Source=host or Unix-socket folder;Port=5432;Initial Catalog=db;User ID=u;Password=p"
-//   SQLITE  "Data Source=/path/to/file.db" (the file is created when missing)
+//   SQLITE  "Data Source=/path/to/file.db" (the file is created when missing; with "Mode=Read" it is
+//           opened read-only and never created)
 //   ODBC    "Provider=MSDASQL;Extended Properties=<raw ODBC string>" or the raw ODBC string itself
 // "Connect Timeout" in the string overrides ConnectionTimeout.
 //
@@ -20,7 +21,10 @@
 // connection string; the next Open of the same string on the same thread takes it again, with no
 // transaction open and the session as a fresh open leaves it (see ConnectionPool.h). A changed
 // string gets another driver connection; one that failed in a way that may have broken it is never
-// reused.
+// reused. An SQLite driver connection also keeps the statements it ran prepared (up to 32, the least
+// recently used finalised first) and runs the same text again without parsing it: results,
+// parameters and errors are those of a fresh statement, and a kept one is reset after each use, so
+// it holds no lock between uses. One that failed is prepared anew the next time.
 //
 // A connection belongs to one thread at a time: open, use and close it on the same thread. Several
 // connections may be opened at once on different threads.
@@ -70,6 +74,12 @@ public:
     void Open(std::string connectionString);
     void Close();   // closing a closed connection does nothing
     ObjectStateEnum State() const noexcept;
+    // Whether this open connection can run the next statement as well as a reopen would give one: no
+    // transaction open, opened on this thread, no failure that may have broken it, and (SQLite) its
+    // path still names the file it opened. A caller that keeps a connection open across its calls,
+    // instead of closing and reopening it around each, asks this first; the session settings its
+    // own statements made stay. False for a server database, whose session only a round trip proves.
+    bool stillUsable() const noexcept;
 
     // One transaction at a time, as SQL Server's provider allows: BeginTrans inside a transaction
     // raises 0x8004D013; CommitTrans / RollbackTrans without one raise 0x8004D00E. Answers the level (1).

@@ -30,6 +30,28 @@ bool isLocalName(std::string_view server)
            text::asciiEqualsIgnoreCase(server, "localhost");
 }
 
+// ADO's Mode: "Read", "Write", "ReadWrite" and the share modes, joined by "|", or their number
+// (adModeRead is 1, adModeWrite 2). Only a mode that reads without writing counts.
+bool readOnlyMode(const ConnectionString& settings)
+{
+    const auto mode = settings.value("Mode");
+    if (!mode)
+        return false;
+    if (auto n = wholeNumber(text::trim(*mode)))
+        return (*n & 3) == 1;
+    bool read = false;
+    bool write = false;
+    std::string_view rest = *mode;
+    while (!rest.empty()) {
+        const auto bar = rest.find('|');
+        const std::string part = text::trim(rest.substr(0, bar));
+        read = read || text::asciiEqualsIgnoreCase(part, "Read");
+        write = write || text::asciiEqualsIgnoreCase(part, "Write") || text::asciiEqualsIgnoreCase(part, "ReadWrite");
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return read && !write;
+}
+
 [[noreturn]] void missing(std::string_view what)
 {
     recordset_errors::raise(adErrInvalidArgument, std::string("The connection string names no ") + std::string(what) + ".",
@@ -124,6 +146,9 @@ DriverSetup makeDriverSetup(DatabaseType type, std::string_view connectionString
         setup.databaseName = text::trim(settings.valueOr(kServer, ""));
         if (setup.databaseName.empty())
             missing("database file (Data Source)");
+        setup.readOnly = readOnlyMode(settings);
+        if (setup.readOnly)
+            setup.options = "QSQLITE_OPEN_READONLY";
         break;
     }
     case DatabaseType::PGSQL: {

@@ -19,6 +19,9 @@ struct DriverSetup {
     std::string user;
     std::string password;
     std::string options;        // QSqlDatabase::setConnectOptions
+    // SQLite with "Mode=Read" (ADO's adModeRead): the file is opened read-only and a missing one is
+    // never made.
+    bool readOnly = false;
 };
 
 // 3001 (adErrInvalidArgument) for a string that names no database (SQLite without Data Source, ODBC

@@ -33,6 +33,10 @@ constexpr std::array<SessionPragma, 8> kSessionPragmas{{
 int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
 {
     auto* changes = static_cast<SqliteSessionChanges*>(data);
+    if (changes->refusePrepare) {
+        changes->prepareRefused = true;
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_TEMP_VIEW:

@@ -14,6 +14,11 @@ struct SqliteSessionChanges {
     std::uint32_t settings = 0;   // one bit per session PRAGMA that was set (see the .cpp)
     bool likeReplaced = false;
     bool keepsObjects = false;    // temporary tables, views, indexes, triggers; attached files
+    // While a kept statement runs, SQLite prepares it anew only when the schema it was planned on
+    // changed; the watch then refuses, so that the caller prepares a fresh statement itself (the
+    // driver sizes a row by the old plan's columns before the new plan runs).
+    bool refusePrepare = false;
+    bool prepareRefused = false;
 };
 
 // Installs the authorizer that fills `changes` (which must outlive the connection's statements).

@@ -40,6 +40,45 @@ TEST(FieldKinds, TextsGoInAndComeOutByKind)
     }
 }
 
+// A currency field with a precision refuses values beyond what the column holds (Precision digits,
+// Size of them after the point), by value and by text, and keeps its old value; without a precision,
+// any currency fits.
+TEST(FieldKinds, ACurrencyFieldRefusesValuesBeyondItsPrecision)
+{
+    formatSettings() = FormatSettings();
+    struct Case { int precision; int size; const char* typed; const char* error; };
+    const std::vector<Case> cases = {
+        {5, 2, "999.99", ""},
+        {5, 2, "-999.99", ""},
+        {5, 2, "999.999", "999.999 is not a valid value for field 'V'. The allowed range is -999.99 to 999.99"},
+        {5, 2, "1000", "1000 is not a valid value for field 'V'. The allowed range is -999.99 to 999.99"},
+        {5, 2, "-1000.5", "-1000.5 is not a valid value for field 'V'. The allowed range is -999.99 to 999.99"},
+        {4, 4, "0.5", ""},
+        {4, 4, "1", "1 is not a valid value for field 'V'. The allowed range is -0.9999 to 0.9999"},
+        {0, 0, "12345678901.5", ""},
+        {19, 4, "123456789012345", ""},
+    };
+    for (const auto& c : cases) {
+        auto rs = Recordset::Create();
+        rs->Fields().Append("V", adCurrency, 0, kNullable);
+        rs->Open();
+        rs->LoadRow({Variant(Currency::fromInt64(7))});
+        rs->MoveFirst();
+        TDataSet ds;
+        auto& field = ds.AddField(ProductsDataSet::named<TBCDField>("V"));
+        field.setPrecision(c.precision);
+        field.setSize(c.size);
+        ds.setRecordset(rs);
+        ds.Open();
+        ds.Edit();
+        EXPECT_EQ(databaseErrorOf([&] { field.setText(c.typed); }), c.error) << c.typed;
+        EXPECT_EQ(databaseErrorOf([&] { field.setAsFloat(std::stod(c.typed)); }), c.error) << c.typed;
+        if (*c.error) {
+            EXPECT_EQ(field.AsInteger(), 7) << c.typed;
+        }
+    }
+}
+
 TEST(FieldKinds, ValuesKeepTheFieldsOwnType)
 {
     ProductsDataSet ds;

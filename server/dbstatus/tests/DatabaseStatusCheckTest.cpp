@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 namespace kv::dbstatus {
 namespace {
 
@@ -115,25 +118,36 @@ TEST_P(StatusCheck, AStatusSliceThatIsNoNumberIsAConversionError)
     EXPECT_EQ(outcome.message, "'00?7' is not a valid integer value");
 }
 
-// The provider's own reason is named; a password in the string never is.
+// The provider's own reason is named; a password in the string never is. A missing SQLite file is
+// not made (an empty database would lack the status function and read as never examined), whether
+// its folder is there or not.
 TEST_P(StatusCheck, ADatabaseThatCannotBeReachedFailsTheLogIn)
 {
-    std::string unreachable, named;
+    std::vector<std::string> unreachable;
+    std::string named;
+    std::vector<std::filesystem::path> missing;
     if (GetParam() == DatabaseType::PGSQL) {
-        unreachable = connectionString_ + "Initial Catalog=nohay;User ID=nadie;Password=Secreto-42;";
+        unreachable = {connectionString_ + "Initial Catalog=nohay;User ID=nadie;Password=Secreto-42;"};
         named = "nadie";
     } else {
-        unreachable = "Provider=SQLITE;Data Source=" + (folder_ / "nohay" / "empresa.db").string() + ";Password=Secreto-42;";
+        missing = {folder_ / "nohay" / "empresa.db", folder_ / "otra.db"};
+        for (const auto& file : missing)
+            unreachable.push_back("Provider=SQLITE;Data Source=" + file.string() + ";Password=Secreto-42;");
+        // A mode given in the company's string does not let the check make the file.
+        unreachable.push_back("Provider=SQLITE;Data Source=" + missing[1].string() + ";Mode=ReadWrite;");
         named = "open";
     }
-    const Outcome outcome = CheckOf(unreachable);
-    EXPECT_EQ(outcome.className, "EKvVelmorLoginFailed");
-    const std::string prefix = "No se pudo conectar a la base de datos (";
-    ASSERT_GT(outcome.message.size(), prefix.size() + 1) << outcome.message;
-    EXPECT_EQ(outcome.message.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(outcome.message.back(), ')');
-    EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
-    EXPECT_EQ(outcome.message.find("Secreto-42"), std::string::npos) << outcome.message;
+    for (const std::string& connection : unreachable) {
+        const Outcome outcome = CheckOf(connection);
+        EXPECT_EQ(outcome.className, "EKvVelmorLoginFailed");
+        const std::string prefix = "No se pudo conectar a la base de datos (";
+        ASSERT_GT(outcome.message.size(), prefix.size() + 1) << outcome.message;
+        EXPECT_EQ(outcome.message.substr(0, prefix.size()), prefix);
+        EXPECT_EQ(outcome.message.back(), ')');
+        EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
+        EXPECT_EQ(outcome.message.find("Secreto-42"), std::string::npos) << outcome.message;
+    }
+    for (const auto& file : missing) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 // A provider message that quotes what it was given (here the role, named like the password) has the

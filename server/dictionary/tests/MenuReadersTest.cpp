@@ -7,6 +7,9 @@
 #include "server/dictionary/DictionaryStatements.h"
 #include "server/dictionary/ReaderFrame.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace kv::dictionary::testing {
 namespace {
 
@@ -103,6 +106,56 @@ TEST_P(MenuReaders, AccessAttributeDefaultsToOne)
     EXPECT_TRUE(module->IsTotalAccess(1, 2));
     EXPECT_FALSE(module->IsTotalAccess(1, 1));
     EXPECT_FALSE(module->IsTotalAccess(2, 1));
+}
+
+// A module keeps its open SQLite connection from one read to the next, as long as it serves the
+// same file: the session settings and the isolation level go to it once, not before every read.
+// A dictionary file replaced under the same name is read anew; a file opened to others is refused
+// even on the open connection. A server database is connected anew for each read.
+TEST_P(MenuReaders, ReadsKeepTheOpenConnectionWhileItServesTheSameFile)
+{
+    auto module = Module();
+    Connection& connection = module->AdoConnDiccio().Connection();
+    std::vector<std::string> seen;   // every statement the connection runs, before the dialect pass
+    const StatementRewriter dialect = connection.statementRewriter();
+    connection.setStatementRewriter([&seen, dialect](std::string_view sql, DatabaseType type) {
+        seen.emplace_back(sql);
+        return dialect(sql, type);
+    });
+    const auto modules = [&] {
+        Variant data, value;
+        seen.clear();
+        module->GetModules("ana", "Sur", "PC-9", 1, 2, "10", data, value);
+        if (auto failure = Failure(value)) return "failed: " + failure->NativeMessage;
+        return ColumnText(data, "DescripcionMenu");
+    };
+    const auto settings = [&] {
+        return std::count_if(seen.begin(), seen.end(), [](const std::string& sql) { return sql.starts_with("Set "); });
+    };
+    const bool sqlite = GetParam() == DatabaseType::SQLITE;
+    EXPECT_EQ(modules(), "Ventas,");
+    // Two settings and the isolation level; on a server database before each of the read's two statements.
+    const auto first = settings();
+    EXPECT_EQ(first, sqlite ? 3 : 6) << "at the first read";
+    EXPECT_EQ(modules(), "Ventas,");
+    EXPECT_EQ(settings(), sqlite ? 0 : first) << "at the second read";
+    if (!sqlite) return;
+
+    const std::filesystem::path file = root() / "Diccionario.sqlite", copy = root() / "Copia.sqlite";
+    std::filesystem::copy_file(file, copy);
+    {
+        Connection other(DatabaseType::SQLITE, "Data Source=" + copy.string());
+        other.Open();
+        other.Execute("Update OpcionMenu Set DescripcionMenu = 'Ventas nuevas' Where IdOpcionMenu = 100");
+    }
+    std::filesystem::rename(copy, file);
+    EXPECT_EQ(modules(), "Ventas nuevas,");
+    EXPECT_EQ(settings(), 3) << "connected anew";
+
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    EXPECT_NE(modules().find("es accesible para otros usuarios"), std::string::npos);
+    std::filesystem::permissions(file, std::filesystem::perms(0600));
+    EXPECT_EQ(modules(), "Ventas nuevas,");
 }
 
 // SQLite and PostgreSQL run the menu of a user's roles in the form that checks the roles per option;

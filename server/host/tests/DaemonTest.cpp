@@ -8,6 +8,7 @@
 #include "platform/socket/TDataDispatch.h"
 #include "platform/socket/TSocketConnection.h"
 #include "platform/socket/VariantCodec.h"
+#include "server/objects/ObjectSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,9 @@ protected:
     void SetUp() override { ::setenv("KOVEX_ROOT", root.path().c_str(), 1); }
     void TearDown() override { ::unsetenv("KOVEX_ROOT"); }
 
-    std::unique_ptr<Daemon> start(const std::string& extra = "")
+    std::unique_ptr<Daemon> start(const std::string& extra = "", const std::string& computerName = "SRV1")
     {
-        writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=SRV1\n" + extra);
+        writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=" + computerName + "\n" + extra);
         return std::make_unique<Daemon>(root.path(), std::vector<std::string>{"--config", ini.string(), "--port", "0",
                                                                              "--socket", socket.string(),
                                                                              "--pid-file", pid.string()});
@@ -181,6 +182,30 @@ TEST_F(DaemonTest, BadSettingsAreRefusedWithTheirMessage)
     Daemon noConfig(root.path(), {"--config", (root / "missing.ini").string()});
     EXPECT_EQ(noConfig.waitExit(), 2);
     EXPECT_NE(noConfig.errors().find("No se encuentra el archivo de configuración"), std::string::npos);
+}
+
+// Every descriptor carries the server's name in a part of 20 bytes, and the server owns a
+// descriptor when that part is its whole name: a longer name, in the daemon's ini or in the server
+// objects' Services.Ini, stops the start with a message naming the setting. (A name of 20 bytes
+// serves its sessions: ServerNameTest.)
+TEST_F(DaemonTest, AServerNameLongerThanADescriptorHoldsStopsTheStart)
+{
+    const std::filesystem::path services = objects::ObjectSettingsPath();
+    std::filesystem::create_directories(services.parent_path());
+    struct Case { bool inHostIni; std::size_t length; };
+    for (const Case& c : std::vector<Case>{{true, 21}, {true, 49}, {false, 21}, {false, 49}}) {
+        const std::string name(c.length, 'N');
+        writeFile(services, c.inHostIni ? "" : "[Vostrel]\r\nComputerName=" + name + "\r\n");
+        auto daemon = start("", c.inHostIni ? name : "SRV1");
+        const std::string where = c.inHostIni ? "[Host] ComputerName: \""
+                                              : "[Vostrel] ComputerName de " + services.string() + ": \"";
+        const std::string what = where + std::to_string(c.length);
+        EXPECT_EQ(daemon->waitExit(), 2) << what;
+        EXPECT_NE(daemon->errors().find("Valor no válido en " + where + name + "\" (el nombre admite hasta 20 bytes)"),
+                  std::string::npos)
+            << what << ": " << daemon->errors();
+        EXPECT_EQ(daemon->output().find("listening"), std::string::npos) << what;
+    }
 }
 
 // A peer key file that others may read, or that holds too short a key, stops the start with a

@@ -76,6 +76,33 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
     }
 }
 
+// The server name goes whole into the 20-byte server part of every descriptor the host's sessions
+// get; a longer one is refused, never cut (a cut name would not be the server's own).
+TEST(HostSettings, AComputerNameMustFitTheDescriptorsServerPart)
+{
+    kv::testing::TempFolder root;
+    struct Case { std::string name; bool taken; };
+    for (const Case& c : std::vector<Case>{{std::string(20, 'S'), true},
+                                           {"  " + std::string(20, 'S') + "  ", true},
+                                           {std::string(21, 'S'), false},
+                                           {std::string(49, 'S'), false},
+                                           {std::string(9, 'S') + "ÑANDÚ" + std::string(4, 'S'), true},   // 20 bytes
+                                           {std::string(10, 'S') + "ÑANDÚ" + std::string(4, 'S'), false}}) {
+        const std::string ini = "[Host]\nComputerName=" + c.name + "\n";
+        if (c.taken) {
+            EXPECT_EQ(load(root, ini).computerName.size(), 20u) << c.name;
+            continue;
+        }
+        try {
+            load(root, ini);
+            ADD_FAILURE() << "accepted: " << c.name;
+        } catch (const EHostSettings& e) {
+            EXPECT_EQ(std::string(e.what()), "Valor no válido en [Host] ComputerName: \"" + c.name +
+                                                 "\" (el nombre admite hasta 20 bytes)");
+        }
+    }
+}
+
 // What one peer may hold: connections per transport, address and account, and the deadlines.
 TEST(HostSettings, ConnectionLimitsAndDeadlines)
 {

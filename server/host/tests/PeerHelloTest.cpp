@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 namespace kv::host::testing {
@@ -300,6 +301,95 @@ TEST(PeerHelloAnswer, TheConnectingSideTakesOnlyTheServerItAskedFor)
             EXPECT_THROW(SayHello(channel, *keyOf(7), "SRV1", "", "DOM\\luis", c.asked), EPeerHelloRefused) << what;
             EXPECT_EQ(channel.blocks, 1) << what << ": the MAC was sent";
         }
+    }
+}
+
+// The fields of the hello's transcript, as they travel: four in the first request, two in its reply.
+enum class HelloField { None, ClientNonce, ClientName, OriginalCreator, OriginalCaller, ServerNonce, ServerName };
+
+// Carries the hello between the connecting side and the host, changing one field on the way: each
+// side then holds another transcript, as when someone on the path edits the hello.
+class TamperingChannel : public ISendDataBlock {
+public:
+    TamperingChannel(ISendDataBlock& inner, HelloField field) : inner_(inner), field_(field) {}
+
+    DataBlockRef Send(const DataBlockRef& block, bool wait) override
+    {
+        const std::int32_t step = ReadVariant(*block, nullptr).toInt32();
+        if (step != 1) return inner_.Send(rebuilt(block->Signature(), step, texts(*block, 1)), wait);
+        std::vector<std::string> request = texts(*block, 4);
+        changed(request, {HelloField::ClientNonce, HelloField::ClientName, HelloField::OriginalCreator,
+                          HelloField::OriginalCaller});
+        DataBlockRef reply = inner_.Send(rebuilt(block->Signature(), step, request), wait);
+        if (!reply || (reply->Signature() & asMask) != asPeerHello) return reply;
+        std::vector<std::string> answer = texts(*reply, 3);
+        changed(answer, {HelloField::ServerNonce, HelloField::ServerName});
+        return rebuilt(reply->Signature(), std::nullopt, answer);
+    }
+
+private:
+    static DataBlockRef rebuilt(std::int32_t signature, std::optional<std::int32_t> step,
+                                const std::vector<std::string>& parts)
+    {
+        DataBlockRef block = TDataBlock::Create();
+        block->SetSignature(signature);
+        if (step) WriteVariant(*block, Variant(*step), nullptr);
+        for (const std::string& part : parts) WriteVariant(*block, Variant(part), nullptr);
+        return block;
+    }
+    static std::vector<std::string> texts(IBlockData& block, int count)
+    {
+        std::vector<std::string> parts;
+        for (int i = 0; i < count; ++i) parts.push_back(VarToStr(ReadVariant(block, nullptr)));
+        return parts;
+    }
+    // The field, when it is one of `order`, gets another value of the same kind.
+    void changed(std::vector<std::string>& parts, const std::vector<HelloField>& order) const
+    {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i] != field_) continue;
+            std::string& part = parts[i];
+            if (field_ == HelloField::ClientNonce || field_ == HelloField::ServerNonce)
+                part[0] = part[0] == '0' ? '1' : '0';
+            else if (field_ == HelloField::ServerName)
+                part = "srv2";   // still the server asked for, ignoring case
+            else
+                part = field_ == HelloField::ClientName ? "SRV9" : "DOM\\root";
+        }
+    }
+
+    ISendDataBlock& inner_;
+    HelloField field_;
+};
+
+// Both MACs cover the whole transcript: a hello with any one field changed on its way is refused,
+// and the host runs the connection's objects untrusted; unchanged, the same path makes a peer.
+TEST_F(PeerHello, AHelloWithAnyFieldChangedOnItsWayIsRefused)
+{
+    start(keyOf(7));
+    struct Case { const char* what; HelloField field; };
+    for (const Case& c : std::vector<Case>{{"nothing", HelloField::None},
+                                           {"the client's nonce", HelloField::ClientNonce},
+                                           {"the client's name", HelloField::ClientName},
+                                           {"the original creator", HelloField::OriginalCreator},
+                                           {"the original caller", HelloField::OriginalCaller},
+                                           {"the server's nonce", HelloField::ServerNonce},
+                                           {"the server's name", HelloField::ServerName}}) {
+        const bool unchanged = c.field == HelloField::None;
+        RawPeer peer(server->port());
+        TamperingChannel path(peer.channel(), c.field);
+        bool taken = true;
+        try {
+            SayHello(path, *keyOf(7), "SRV1", "DOM\\ana", "DOM\\luis", {"SRV2"});
+        } catch (const EPeerHelloRefused&) {
+            taken = false;
+        }
+        EXPECT_EQ(taken, unchanged) << "changed: " << c.what;
+        auto who = peer.create("Test.Who");
+        ASSERT_TRUE(who) << c.what;
+        EXPECT_EQ(call(*who, "Trusted").toBool(), unchanged) << "changed: " << c.what;
+        EXPECT_EQ(VarToStr(call(*who, "Who", {Variant(std::int32_t{3})})), unchanged ? "DOM\\luis" : "")
+            << "changed: " << c.what;
     }
 }
 

@@ -49,6 +49,28 @@ protected:
                             a.setOut(3, Variant("resultado de error"));
                             return Variant();
                         })
+                .method(ds::GetTerminalName, "GetTerminalName", 3,
+                        [](SessionLike&, Args a) {
+                            a.setOut(1, Variant("terminal de " + a.get<std::string>(0)));
+                            return Variant();
+                        })
+                .method(ds::GetCompanyOLAPServer, "GetCompanyOLAPServer", 3,
+                        [](SessionLike&, Args a) {
+                            a.setOut(1, Variant("servidor OLAP de " + a.get<std::string>(0)));
+                            return Variant();
+                        })
+                .method(ds::GetCompanyOLAPDatabase, "GetCompanyOLAPDatabase", 3,
+                        [](SessionLike&, Args a) {
+                            a.setOut(1, Variant("base OLAP de " + a.get<std::string>(0)));
+                            return Variant();
+                        })
+                .method(ds::GetLCNServerInformation, "GetLCNServerInformation", 7,
+                        [](SessionLike&, Args a) {
+                            a.setOut(3, Variant("componente " + a.get<std::string>(1)));
+                            a.setOut(4, Variant("tipo " + a.get<std::string>(2)));
+                            a.setOut(5, Variant("sesión " + a.get<std::string>(0)));
+                            return Variant();
+                        })
                 .method(ds::LogOut, "LogOut", 2,
                         [](SessionLike&, Args) -> Variant { throw Exception("Fallo en el otro servidor"); })
                 .method(ds::GetSystemVersion, "GetSystemVersion", 3,
@@ -154,6 +176,29 @@ TEST_F(SocketActivatorTest, OutputsComeBackIntoTheCallersVariables)
         EXPECT_FALSE(enabled);
         EXPECT_EQ(users, 10);
         EXPECT_EQ(companies, 3);
+    });
+}
+
+// Each method reaches its own dispatch id there, with its arguments in their places: the other
+// server's answers tell which method ran and what each argument carried.
+TEST_F(SocketActivatorTest, EachMethodReachesItsOwnIdWithItsArgumentsInPlace)
+{
+    SocketActivator ways = activator();
+    auto handle = handleOn(ways, "SRV2");
+    handle->call([](ServerObject& object) {
+        auto& session = dynamic_cast<ITalvoSession&>(object);
+        Variant value;
+        std::string terminal, olapServer, olapDatabase, dll, progId, classGuid;
+        session.GetTerminalName("D1", terminal, value);
+        session.GetCompanyOLAPServer("D2", olapServer, value);
+        session.GetCompanyOLAPDatabase("D3", olapDatabase, value);
+        session.GetLCNServerInformation("D4", "PEDIDOS", "K", dll, progId, classGuid, value);
+        EXPECT_EQ(terminal, "terminal de D1");
+        EXPECT_EQ(olapServer, "servidor OLAP de D2");
+        EXPECT_EQ(olapDatabase, "base OLAP de D3");
+        EXPECT_EQ(dll, "componente PEDIDOS");
+        EXPECT_EQ(progId, "tipo K");
+        EXPECT_EQ(classGuid, "sesión D4");
     });
 }
 

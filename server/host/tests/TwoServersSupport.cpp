@@ -141,6 +141,7 @@ void TwoServersTest::SetUp()
         (root() / "kvsysinfod.pid").string()});
 
     WriteOwnerOnly(root() / "peer.key", std::string(64, 'a') + "\n");
+    if (!startSrv1AndSrv2_) return;
     for (const char* server : {"SRV1", "SRV2"}) WriteMachineFiles(ServerRoot(server), sysinfo_->port());
 
     // Both ports are chosen first, so both daemons start at once: SRV1's [Peers] names SRV2 and
@@ -150,8 +151,8 @@ void TwoServersTest::SetUp()
     while (srv2Port == srv1Port) srv2Port = FreeLoopbackPort();
     const std::string srv1 = "127.0.0.1:" + std::to_string(srv1Port);
     const std::string srv2 = "127.0.0.1:" + std::to_string(srv2Port);
-    srv2_ = StartServer("SRV2", "", srv2Port);
-    srv1_ = StartServer("SRV1", "SRV2=" + srv2 + "\nSRV2-IP=" + srv2 + "\nSRV1-B=" + srv1 + "\n" + srv1MorePeers_,
+    srv2_ = StartServer("SRV2", "SRV2", "", srv2Port);
+    srv1_ = StartServer("SRV1", "SRV1", "SRV2=" + srv2 + "\nSRV2-IP=" + srv2 + "\nSRV1-B=" + srv1 + "\n" + srv1MorePeers_,
                         srv1Port);
     ASSERT_TRUE(srv2_->waitListening()) << srv2_->errors();
     ASSERT_TRUE(srv1_->waitListening()) << srv1_->errors();
@@ -172,22 +173,23 @@ void TwoServersTest::TearDown()
 
 // A computer's own files: where the system-information service answers (with the installation's
 // channel and dictionary keys) and a log that keeps every kind of line.
-void TwoServersTest::WriteMachineFiles(const fs::path& serverRoot, int sysinfoPort) const
+void TwoServersTest::WriteMachineFiles(const fs::path& serverRoot, int sysinfoPort, const std::string& moreServices) const
 {
     const fs::path machine = serverRoot / common().lexically_relative(root());
     writeFile(machine / "Services.Ini",
               "[SysInfoService]\r\nPort=" + std::to_string(sysinfoPort) + "\r\nKeyFile=" +
                   (common() / "Keys/SysInfoChannel.key").string() + "\r\nPidFile=" +
                   (root() / "kvsysinfod.pid").string() + "\r\nDictionaryKeyFile=" +
-                  (common() / "Keys/Dictionary.pem").string() + "\r\n");
+                  (common() / "Keys/Dictionary.pem").string() + "\r\n" + moreServices);
     writeFile(machine / "Log.Ini", "[GLOBAL]\r\nArchivo_Texto_Nivel=4095\r\nArchivo_Texto_Directorio=" +
                                       (serverRoot / "Logs").string() + "\r\n");
 }
 
 // `peers`: the [Peers] lines.
-std::unique_ptr<Daemon> TwoServersTest::StartServer(const std::string& name, const std::string& peers, int port)
+std::unique_ptr<Daemon> TwoServersTest::StartServer(const std::string& folder, const std::string& name,
+                                                    const std::string& peers, int port)
 {
-    const fs::path serverRoot = ServerRoot(name);
+    const fs::path serverRoot = ServerRoot(folder);
     const fs::path ini = serverRoot / "vostreld.ini";
     writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=" + name + "\n[Remote]\nPeerKeyFile=" +
                        (root() / "peer.key").string() + "\nConnectTimeout=2000\nCallTimeout=20000\n[Peers]\n" + peers);
@@ -195,6 +197,16 @@ std::unique_ptr<Daemon> TwoServersTest::StartServer(const std::string& name, con
                                                     "--config", ini.string(), "--port", std::to_string(port), "--socket",
                                                     (serverRoot / "v.sock").string(), "--pid-file",
                                                     (serverRoot / "v.pid").string()});
+}
+
+std::unique_ptr<Daemon> TwoServersTest::StartAnotherServer(const std::string& folder, const std::string& hostName,
+                                                           const std::string& objectsName)
+{
+    WriteMachineFiles(ServerRoot(folder), sysinfo_->port(),
+                      objectsName.empty() ? "" : "[Vostrel]\r\nComputerName=" + objectsName + "\r\n");
+    auto daemon = StartServer(folder, hostName, "", 0);
+    daemon->waitListening();
+    return daemon;
 }
 
 std::unique_ptr<SessionClient> TwoServersTest::Client(const std::string& server)

@@ -79,10 +79,20 @@ protected:
 
     // More [Peers] lines for SRV1, set before SetUp.
     std::string srv1MorePeers_;
+    // False (set before SetUp): SetUp starts neither SRV1 nor SRV2, only the information service.
+    bool startSrv1AndSrv2_ = true;
+
+    // One more server of the installation, with no peers, in ServerRoot(folder): its daemon's ini
+    // names it `hostName`, and its Services.Ini names it `objectsName` ([Vostrel] ComputerName)
+    // unless that is empty. Answers once it listens or ended.
+    std::unique_ptr<Daemon> StartAnotherServer(const std::string& folder, const std::string& hostName,
+                                               const std::string& objectsName);
 
 private:
-    std::unique_ptr<Daemon> StartServer(const std::string& name, const std::string& peers, int port);
-    void WriteMachineFiles(const std::filesystem::path& serverRoot, int sysinfoPort) const;
+    std::unique_ptr<Daemon> StartServer(const std::string& folder, const std::string& name, const std::string& peers,
+                                        int port);
+    void WriteMachineFiles(const std::filesystem::path& serverRoot, int sysinfoPort,
+                           const std::string& moreServices = "") const;
 
     std::unique_ptr<sysinfo::testing::ServiceProcess> sysinfo_;
     std::unique_ptr<Daemon> srv2_;

@@ -189,5 +189,31 @@ TEST(ObjectSettings, ComputerNameFromSettingsElseTheSystem)
     EXPECT_EQ(defaults.descriptorLongKeyFile, folder.path() / "Keys/DescriptorLong.pem");
 }
 
+// A configured name goes whole into the 20-byte server part of the descriptors this server makes.
+// A longer one is refused when read, naming the file: cut, it would not be this server's name, and
+// every call of its sessions would be sent away. A descriptor made under a 20-byte name is its own.
+TEST(ObjectSettings, AComputerNameLongerThanTheDescriptorsServerPartIsRefused)
+{
+    testing::TempFolder folder;
+    const fs::path ini = folder.path() / "Services.Ini";
+    for (const std::size_t length : {20u, 21u, 49u}) {
+        const std::string name(length, 'N');
+        std::ofstream(ini, std::ios::trunc) << "[Vostrel]\r\nComputerName=" << name << "\r\n";
+        if (length <= ServerPartWidth) {
+            const ObjectSettings settings = LoadObjectSettings(ini);
+            EXPECT_EQ(ComputerName(settings), name);
+            EXPECT_TRUE(DescriptorReader(settings).read(MakeClientDescriptor("HL1", name, User, Company), "HL1").own);
+            continue;
+        }
+        try {
+            LoadObjectSettings(ini);
+            ADD_FAILURE() << "accepted " << length << " bytes";
+        } catch (const EObjectSettings& e) {
+            EXPECT_EQ(std::string(e.what()), "Valor no válido en [Vostrel] ComputerName de " + ini.string() + ": \"" +
+                                                 name + "\" (el nombre admite hasta 20 bytes)");
+        }
+    }
+}
+
 } // namespace
 } // namespace kv::objects

@@ -4,9 +4,11 @@
 
 #include "server/objects/tests/SessionTestSupport.h"
 
+#include "runtime/com/IDispatchObj.h"
 #include "runtime/data/Recordset.h"
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 #include "server/objects/ClientDescriptor.h"
+#include "server/system/TTD_System.h"
 
 namespace kv::objects::testing {
 namespace {
@@ -98,6 +100,46 @@ TEST_P(SessionEndToEnd, FrameCallsAnswerTheSameHereAndFromTheOtherServer)
     EXPECT_EQ(answers[1].plain, answers[0].plain);
     EXPECT_EQ(answers[1].shaped, answers[0].shaped);
     EXPECT_EQ(answers[1].users, answers[0].users);
+}
+
+// Late-bound, here and through the other server, each answer comes from its own field and each
+// argument reaches its own place: every value the fixture gives is distinct (user, terminal and
+// company; OLAP server and database; the session's company and the one asked for by id; component
+// name and business-object kind), so an answer taken from a neighbour or two arguments passed in
+// each other's place show.
+TEST_P(SessionEndToEnd, EachAnswerComesFromItsOwnFieldAndEachArgumentReachesItsPlace)
+{
+    const std::string ana = AddSession("SRV1", 1, "ana", "Norte", "CAJA-7");
+    WithData("SRV1", [&](TTalvoData& data) {
+        system::TTD_System& installation = data.GetSystem(key_);
+        installation.SetSystemDir("/opt/kovex/system");
+        system::TTD_Company* norte = installation.TD_Dictionary().TD_Domains().FindById(1)->TD_Companies().FindById(1);
+        norte->ServerOLAP = "olap-norte";
+        norte->BaseOLAP = "cubo-norte";
+    });
+    for (const char* caller : {"SRV1", "SRV2"}) {
+        Calls calls(Session(caller), key_);
+        const auto invoke = [&](std::string_view method, std::vector<Variant> args) {
+            Variant value = Variant("sin llamar");
+            args.push_back(Variant::reference(value));
+            calls.Run<IDispatchObj>([&](IDispatchObj& object) { invokeByName(object, method, DISPATCH_METHOD, args); });
+            EXPECT_TRUE(value.isEmpty()) << caller << " " << method << ": " << NativeMessage(value);
+        };
+        Variant terminal, olapServer, olapDatabase, company, dll, progId, classGuid;
+        invoke("GetTerminalName", {Variant(ana), Variant::reference(terminal)});
+        invoke("GetCompanyOLAPServer", {Variant(ana), Variant::reference(olapServer)});
+        invoke("GetCompanyOLAPDatabase", {Variant(ana), Variant::reference(olapDatabase)});
+        invoke("GetCompanyNameByCompanyID", {Variant(ana), Variant(std::int32_t{2}), Variant::reference(company)});
+        invoke("GetLCNServerInformation", {Variant(ana), Variant("PEDIDOS"), Variant("K"), Variant::reference(dll),
+                                           Variant::reference(progId), Variant::reference(classGuid)});
+        EXPECT_EQ(terminal, Variant("CAJA-7")) << caller;
+        EXPECT_EQ(olapServer, Variant("olap-norte")) << caller;
+        EXPECT_EQ(olapDatabase, Variant("cubo-norte")) << caller;
+        EXPECT_EQ(company, Variant("Sur")) << caller;
+        EXPECT_EQ(dll, Variant("/opt/kovex/system/libclientes.so")) << caller;
+        EXPECT_EQ(progId, Variant("Ventas.Clientes")) << caller;
+        EXPECT_EQ(classGuid, Variant("{NEW-2}")) << caller;
+    }
 }
 
 // Where a call at SRV1 that is not SRV1's own ends: at the owning server, or refused with the data

@@ -123,6 +123,11 @@ TEST_P(SessionQueries, TheBranchRuleNeedsACompanyAndTreatsAnUnreadableDatabaseAs
     const std::string luis = AddSession("SRV1", 1, "luis", "Sur", "CAJA-2");
     EXPECT_EQ(Modules(luis), "20,10010,");
     EXPECT_FALSE(fs::exists(root() / "sin-carpeta"));
+
+    // A missing file in a folder that is there is not made by reading it.
+    fs::remove(BranchDatabase());
+    EXPECT_EQ(Modules(AddSession("SRV1", 1, "ana", "Norte", "CAJA-3")), "10,20,10010,");
+    EXPECT_FALSE(fs::exists(BranchDatabase()));
 }
 
 // The signed-on user's companies, modules and menu, here and through the owning server.

@@ -263,6 +263,7 @@ TEST_P(SignOn, TheCompanyDatabaseVerdictDecidesTheSignOn)
              {"Sur", 'Z', 1282},
              {"", 'K', 0},
          }) {
+        clock_.advance(LoadObjectSettings().companyStatusKept);   // a sound verdict is no longer kept
         dbstatus::WriteDatabaseStatus(*company_, c.letter == '-' ? 'Z' : c.letter);
         if (c.letter == '-') dbstatus::DropStatusFunction(*company_, "fn_DataProvider");
         const std::int32_t before = LiveSessions();
@@ -275,6 +276,34 @@ TEST_P(SignOn, TheCompanyDatabaseVerdictDecidesTheSignOn)
         EXPECT_TRUE(outcome.descriptor.empty()) << label;
         EXPECT_EQ(LiveSessions(), before) << label;
     }
+}
+
+// A company database that is not there cannot be connected to, and signing on does not make it (an
+// empty file would read as a database the maintenance tool never examined).
+TEST_P(SignOn, AMissingCompanyDatabaseIsNotMade)
+{
+    company_.reset();
+    std::filesystem::remove(CompanyDatabase());
+    const SignOnOutcome outcome = Login("kovex\\ana", Enciphered("clave-ana"), "Norte");
+    EXPECT_EQ(Code(outcome.value), 1282) << NativeMessage(outcome.value);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(std::filesystem::exists(CompanyDatabase()));
+}
+
+// Every sign-on to a company asks the same: a sound verdict is kept for the seconds the settings
+// give, so a verdict that turns bad meanwhile is seen only after them; a refusal is never kept.
+TEST_P(SignOn, ASoundCompanyDatabaseIsNotCheckedAgainForAFewSeconds)
+{
+    IniFile(ObjectSettingsPath()).writeString("Vostrel", "CompanyStatusKept", "3");
+    const auto code = [&] { return Code(Login("kovex\\ana", Enciphered("clave-ana"), "Norte").value); };
+    EXPECT_EQ(code(), 0);
+    dbstatus::WriteDatabaseStatus(*company_, 'K');
+    clock_.advance(std::chrono::milliseconds(2999));
+    EXPECT_EQ(code(), 0) << "kept";
+    clock_.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(code(), 1978);
+    dbstatus::WriteDatabaseStatus(*company_, 'Z');
+    EXPECT_EQ(code(), 0) << "the refusal is not kept";
 }
 
 // What the dictionary does not hold fails with the data object's error; nothing is registered.

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kv::objects {
 namespace {
@@ -34,6 +35,40 @@ TEST(TypeLibrary, IdentifiersReadAsPublished)
     EXPECT_EQ(distinct.size(), std::size(cases));
     EXPECT_EQ(std::string(ProgId_TalvoSession), "Vostrel.TalvoSession");
     EXPECT_EQ(std::string(ProgId_TalvoData), std::string(LibraryName) + ".TalvoData");
+}
+
+// Both classes, their interfaces with the default first, and the attribute of a class that supports
+// transactions; the record's own identifier stands apart from every other.
+TEST(TypeLibrary, ClassesCarryTheirInterfacesAndTheTransactionAttribute)
+{
+    struct Case {
+        const char* name;
+        const char* clsid;
+        const char* progId;
+        std::vector<std::string> interfaces;
+    };
+    const std::vector<Case> cases{
+        {"TalvoSession", "{6C7C52C4-623D-11D3-8D8C-00002161471E}", "Vostrel.TalvoSession",
+         {"{6C7C52C2-623D-11D3-8D8C-00002161471E}", "{753C9D22-623E-11D3-8D8C-00002161471E}",
+          "{D8DA0F18-4997-4029-8B9F-ABAC2DAF4C44}"}},
+        {"TalvoData", "{23F54358-1E4C-4419-8D30-A1AB48DEF62A}", "Vostrel.TalvoData",
+         {"{DD9D7C33-1CDC-46AD-BD73-28B5E7DA4F99}", "{01F11089-4CBB-4574-9101-8D0BD879FBB0}"}},
+    };
+    ASSERT_EQ(CoClasses().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const CoClassEntry& entry = CoClasses()[i];
+        EXPECT_EQ(entry.name, cases[i].name);
+        EXPECT_EQ(entry.clsid.toString(), cases[i].clsid);
+        EXPECT_EQ(entry.progId, cases[i].progId);
+        std::vector<std::string> interfaces;
+        for (const Guid& iid : entry.interfaces) interfaces.push_back(iid.toString());
+        EXPECT_EQ(interfaces, cases[i].interfaces) << entry.name;
+        EXPECT_EQ(entry.customAttribute.toString(), "{17093CC8-9BD2-11CF-AA4F-304BF89C0001}") << entry.name;
+    }
+    EXPECT_EQ(RECORD_recSessionProperties.toString(), "{EC22B80D-7FFE-4DAF-A690-B71BC7880FC2}");
+    for (const Guid& other : {LIBID_Vostrel, CLASS_TalvoSession, CLASS_TalvoData, IID_ITalvoSession, IID_ITalvoSecurity,
+                              IID_ISessionProperties, IID_ITalvoData, IID_ITalvoDataSecurity, ATTR_TransactionSupported})
+        EXPECT_NE(RECORD_recSessionProperties, other);
 }
 
 TEST(TypeLibrary, DispatchIdsReadAsPublished)

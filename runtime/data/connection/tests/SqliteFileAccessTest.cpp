@@ -1,3 +1,4 @@
+#include "runtime/data/connection/Command.h"
 #include "runtime/data/connection/Connection.h"
 #include "runtime/data/connection/SqliteFileAccess.h"
 #include "runtime/data/connection/testing/TempFolder.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -62,6 +64,46 @@ TEST(SqliteFileAccess, ExistingFileKeepsItsMode)
     connection.Execute("CREATE TABLE T (A INTEGER)");
     connection.Close();
     EXPECT_EQ(modeOf(file), 0640u);
+}
+
+// "Mode=Read" (ADO's read-only mode, by name or number) opens a database without ever making it: a
+// missing file fails to open and is not left behind, as when its folder is missing. Any mode that
+// writes makes the file as before. Opened read-only, a database reads and refuses writes.
+TEST(SqliteFileAccess, ReadOnlyModeNeverMakesTheFile)
+{
+    testing::TempFolder folder;
+    struct Case { const char* mode; bool readOnly; };
+    int n = 0;
+    for (const Case& c : std::vector<Case>{{"Read", true},
+                                           {" read | Share Deny None ", true},
+                                           {"1", true},
+                                           {"ReadWrite", false},
+                                           {"Read|Write", false},
+                                           {"3", false},
+                                           {"Share Deny None", false}}) {
+        const fs::path file = folder / ("falta-" + std::to_string(++n) + ".sqlite");
+        Connection connection(DatabaseType::SQLITE, "Data Source=" + file.string() + ";Mode=" + c.mode);
+        bool opened = true;
+        try {
+            connection.Open();
+        } catch (const std::exception&) {
+            opened = false;
+        }
+        EXPECT_EQ(opened, !c.readOnly) << c.mode;
+        EXPECT_EQ(fs::exists(file), !c.readOnly) << c.mode;
+    }
+
+    const fs::path file = folder / "existe.sqlite";
+    Connection writer(DatabaseType::SQLITE, "Data Source=" + file.string());
+    writer.Open();
+    writer.Execute("CREATE TABLE T (A INTEGER)");
+    writer.Execute("INSERT INTO T (A) VALUES (7)");
+    writer.Close();
+    Connection reader(DatabaseType::SQLITE, "Data Source=" + file.string() + ";Mode=Read");
+    reader.Open();
+    EXPECT_EQ(Command(reader, "SELECT A FROM T").Execute()->Value(0).toInt32(), 7);
+    EXPECT_ANY_THROW(reader.Execute("INSERT INTO T (A) VALUES (8)"));
+    reader.Close();
 }
 
 // Any access by the group or others counts; a missing file or a database in memory holds nothing yet.
