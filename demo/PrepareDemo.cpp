@@ -16,6 +16,7 @@
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "server/dbstatus/TKvVelmorDBStatus.h"
 #include "server/system/TTD_System.h"
+#include "runtime/os/InstallFolders.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>
@@ -86,7 +87,8 @@ bool copyResourcePictures(const std::string& systemFolder)
     }
     const fs::path target = fs::path(systemFolder) / "KvRes";
     std::error_code error;
-    fs::create_directories(target, error);
+    if (!kv::os::MakeFolders(target))   // 0755 whatever the umask
+        error = std::make_error_code(std::errc::not_a_directory);
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
     if (!error)
         fs::copy(KV_DEMO_PICTURES, target, options, error);

@@ -87,7 +87,8 @@ void DemoServices::StartHost(const DemoServicesSetup& setup)
     const fs::path ini = root_ / "vostreld.ini";
     std::ofstream(ini) << "[Host]\nLibrary=" << setup.serverLibrary.string() << "\nPidFile=" << (root_ / "vostreld.pid").string()
                        << "\n[Listen]\nAddress=127.0.0.1\nPort=0\nUnixSocket=" << (root_ / "vostreld.sock").string()
-                       << "\n[Limits]\nWorkers=" << setup.workers << "\nMaxConnections=" << setup.maxConnections << "\n";
+                       << "\n[Limits]\nWorkers=" << setup.workers << "\nMaxConnections=" << setup.maxConnections << "\n"
+                       << setup.moreLimits;
     host_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup.hostProgram.string(), "--config", ini.string()},
                                            root_ / "vostreld");
     hostPort_ = std::stoi(host_->WaitForOutput(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), 60s));

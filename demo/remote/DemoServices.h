@@ -31,6 +31,7 @@ struct DemoServicesSetup {
     std::function<void(Connection&)> amendDictionary;
     int workers = 8;                      // vostreld [Limits] Workers
     int maxConnections = 64;              // vostreld [Limits] MaxConnections
+    std::string moreLimits;               // more vostreld [Limits] lines, "Key=value\n" each
     int signOnFailures = 0;               // Services.Ini [Vostrel] SignOnFailures when not 0
 };
 

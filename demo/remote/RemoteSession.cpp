@@ -88,6 +88,14 @@ void RemoteSession::LogOut(const std::string& descriptor)
     Call("LogOut", {Variant(descriptor), Variant::reference(value)}, value);
 }
 
+void RemoteSession::ChangePassword(const std::string& descriptor, const std::string& oldPassword,
+                                   const std::string& newPassword)
+{
+    Variant value;
+    Call("ChangePassword", {Variant(descriptor), Variant(oldPassword), Variant(newPassword), Variant::reference(value)},
+         value);
+}
+
 bool RemoteSession::Alive()
 {
     Variant value;

@@ -55,6 +55,8 @@ public:
     // The captions of the module's menu entries, in the server's order.
     std::vector<std::string> GetMenuItems(const std::string& descriptor, std::int32_t module);
     void LogOut(const std::string& descriptor);
+    // A refused change (a wrong old password among others) raises CallFailure.
+    void ChangePassword(const std::string& descriptor, const std::string& oldPassword, const std::string& newPassword);
     // The cheapest calls: Alive's answer, and a name looked up on the server (no object work).
     bool Alive();
     DispId LookUpName(std::string_view name);

@@ -8,15 +8,18 @@
 #include "platform/app/TKvApplication.h"
 #include "platform/crypto/EncryptText.h"
 #include "runtime/data/connection/Command.h"
+#include "runtime/data/connection/Connection.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/os/Os.h"
+#include "runtime/os/testing/CpuSeconds.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <unistd.h>
+#include <iterator>
 
 namespace kv::demo {
 namespace {
@@ -28,18 +31,27 @@ std::string Enciphered(const std::string& text)
     return EncryptText(text, KV_DEMO_DICTIONARY_KEY);
 }
 
-// The CPU seconds a process has used (user and system), from /proc.
-double CpuSeconds(pid_t pid)
+// How many times the text occurs in the files under the folder (the daemons' logs among them).
+int OccurrencesUnder(const std::filesystem::path& folder, const std::string& text)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));   // after the program's name
-    std::string field;
-    for (int i = 3; i < 14; ++i) fields >> field;                    // state .. cmajflt
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.file_size() > 16 * 1024 * 1024) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++count;
+    }
+    return count;
+}
+
+// A sign-on that may be answered "no such user": false then.
+bool SignedOn(RemoteSession& session, const std::string& user, const std::string& password, const std::string& terminal)
+{
+    try {
+        return session.Login(DemoServices::Installation, user, password, terminal, DemoCompany).ok;
+    } catch (const CallFailure&) {
+        return false;
+    }
 }
 
 class SignOnAttack : public ::testing::Test {
@@ -53,6 +65,7 @@ protected:
         setup.sysinfoProgram = KV_SYSINFOD;
         setup.hostProgram = KV_VOSTRELD;
         setup.serverLibrary = KV_VOSTREL_LIBRARY;
+        setup.networkUser = os::loginName();
         setup.amendDictionary = [](Connection& dictionary) {
             Command stored(dictionary, "Select Clave From Usuario Where NombreUsuario = 'ADMIN'");
             adminClave_ = VarToStr(stored.Execute()->Value(0));
@@ -99,9 +112,7 @@ TEST_F(SignOnAttack, AThousandsOfBlocksPasswordIsRefusedAtOnce)
     const std::string user = std::string(DemoDomain) + "\\ana";
     RemoteSession session(services_->Tcp());
     const auto cpuOf = [&](const std::function<void()>& call) {
-        const double before = CpuSeconds(services_->Host().Pid());
-        call();
-        return CpuSeconds(services_->Host().Pid()) - before;
+        return os::testing::CpuSecondsDuring(services_->Host().Pid(), call);
     };
 
     // The first sign-on loads the installation: it is no part of what is measured.
@@ -131,6 +142,81 @@ TEST_F(SignOnAttack, GuessingIsHeldBack)
     for (int i = 0; i < 5; ++i)
         EXPECT_THROW(session.Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany), CallFailure) << i;
     EXPECT_FALSE(session.Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany).ok);
+}
+
+// Guessing over TCP never locks the user out of the caller she signs on from: marta signs on over
+// the Unix socket (her account), then a TCP caller sends a wrong password before each of her
+// sign-ons, well past the free failures. Each of hers is checked and accepted; the TCP caller's own
+// right password is refused unchecked inside the window it opened. That window's opening (name,
+// caller, length) is in the daemon's log at the default Log.Ini's level, once.
+TEST_F(SignOnAttack, GuessingOverTcpNeverLocksTheUserOut)
+{
+    const std::string marta = "SUCURSALES\\marta";
+    RemoteSession own(services_->UnixSocket());
+    RemoteSession guesser(services_->Tcp());
+    ASSERT_TRUE(own.Login(Installation, marta, Enciphered("demo"), "T-M", "").ok);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(guesser.Login(Installation, marta, Enciphered("clave" + std::to_string(i)), "T-G", "").ok) << i;
+        const SignOnAnswer answer = own.Login(Installation, marta, Enciphered("demo"), "T-M" + std::to_string(i), "");
+        EXPECT_TRUE(answer.ok) << i;
+        if (answer.ok) own.LogOut(answer.descriptor);
+    }
+    EXPECT_FALSE(guesser.Login(Installation, marta, Enciphered("demo"), "T-G", "").ok);
+    EXPECT_EQ(OccurrencesUnder(root_->path(), "Demasiados inicios de sesión fallidos de SUCURSALES\\marta: se rechazan "
+                                              "sin verificar durante 60 s los de todo llamador no habitual; el último "
+                                              "fallo llegó de 127.0.0.1"),
+              1);
+}
+
+// A name padded with a blank is no user: its failures hold back that name only, and the network
+// user named as this process's account, proven by the Unix socket's peer credentials, still signs on.
+TEST_F(SignOnAttack, APaddedNetworkUserNameLocksNobodyOut)
+{
+    const std::string account = std::string(DemoDomain) + "\\" + os::loginName();
+    RemoteSession guesser(services_->Tcp());
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(SignedOn(guesser, " " + account, Enciphered("x"), "T-P")) << i;
+    RemoteSession own(services_->UnixSocket());
+    EXPECT_TRUE(SignedOn(own, account, "", "T-N"));
+}
+
+// Other rows' stored cipher texts, each of the password "demo" under the dictionary key, sign no
+// one on and change no one's password: another user's Clave, a company's ClaveBD. Each refusal is
+// followed by the user's own sign-on, so that no refusal comes from a back-off window (luis and
+// marta are held back by the guessing tests).
+TEST_F(SignOnAttack, OtherRowsStoredPasswordsNeitherSignOnNorChangeAPassword)
+{
+    Connection dictionary(DatabaseType::SQLITE,
+                          "Data Source=" + (root_->path() / "Dictionary/DEMO01-001.sqlite").string() + ";Mode=Read");
+    dictionary.Open();
+    const auto stored = [&](const std::string& statement) {
+        Command read(dictionary, statement);
+        return VarToStr(read.Execute()->Value(0));
+    };
+    const std::string ana = std::string(DemoDomain) + "\\ana";
+    const std::string anasClave = stored("Select Clave From Usuario Where NombreUsuario = 'ana'");
+    const std::string luisClave = stored("Select Clave From Usuario Where NombreUsuario = 'luis'");
+    const std::string martasClave = stored("Select Clave From Usuario Where NombreUsuario = 'marta'");
+    const std::string companyClave = stored("Select ClaveBD From Empresa Where IdEmpresa = 2");
+    dictionary.Close();
+
+    RemoteSession session(services_->Tcp());
+    struct SignOnCase { const char* what; std::string user, password; };
+    int terminal = 0;
+    for (const SignOnCase& c : std::vector<SignOnCase>{{"ADMIN with ana's Clave", "ADMIN", anasClave},
+                                                       {"ana with luis's Clave", ana, luisClave},
+                                                       {"ADMIN with a company's ClaveBD", "ADMIN", companyClave},
+                                                       {"ana with marta's Clave", ana, martasClave}}) {
+        const std::string name = "T-S" + std::to_string(++terminal);
+        EXPECT_FALSE(session.Login(Installation, c.user, c.password, name, "").ok) << c.what;
+        EXPECT_TRUE(session.Login(Installation, c.user, Enciphered("demo"), name, "").ok) << c.what;
+    }
+
+    const SignOnAnswer signedOn = session.Login(Installation, ana, Enciphered("demo"), "T-C", DemoCompany);
+    ASSERT_TRUE(signedOn.ok);
+    for (const std::string& old : {luisClave, companyClave, martasClave})
+        EXPECT_THROW(session.ChangePassword(signedOn.descriptor, old, Enciphered("robada")), CallFailure);
+    EXPECT_TRUE(session.Login(Installation, ana, Enciphered("demo"), "T-C2", DemoCompany).ok);
+    EXPECT_FALSE(session.Login(Installation, ana, Enciphered("robada"), "T-C3", DemoCompany).ok);
 }
 
 } // namespace

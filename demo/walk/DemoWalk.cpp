@@ -5,7 +5,9 @@
 #include "platform/crypto/EncryptText.h"
 #include "platform/result/TVarResult.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
+#include "runtime/core/Exceptions.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/os/InstallFolders.h"
 #include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
 #include "server/objects/ClientDescriptor.h"
@@ -84,7 +86,8 @@ void PrepareServerFiles(const std::string& installation)
 
     const std::filesystem::path folder =
         sysinfo::TKvSysInfoGateWay::SysServerNewInstance(installation)->ServerSystemDir();
-    std::filesystem::create_directories(folder);
+    if (!os::MakeFolders(folder))   // 0755 whatever the umask
+        throw Exception("No se pudo crear la carpeta " + folder.string());
     std::filesystem::copy_file(KV_DEMO_CATALOGUE, folder / "talvo_msg.atg",
                                std::filesystem::copy_options::skip_existing);
     Say("Catálogo de mensajes", (folder / "talvo_msg.atg").string());

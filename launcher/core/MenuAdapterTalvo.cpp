@@ -52,6 +52,7 @@ std::string TMenuAdapterTalvo::GetInstallationId() { return Server().GetInstalla
 std::string TMenuAdapterTalvo::GetPlatformVersion() { return Server().GetPlatformVersion(); }
 std::string TMenuAdapterTalvo::GetServerName() { return Server().GetServerName(); }
 std::string TMenuAdapterTalvo::GetSystemDir() { return LauncherClient(*logueo_)->SystemDir(); }
+std::string TMenuAdapterTalvo::GetProgramFolder() { return Server().GetProgramFolder(); }
 std::string TMenuAdapterTalvo::GetWorkingDir() { return LauncherClient(*logueo_)->WorkingDir(); }
 
 std::shared_ptr<IUserAdapter> TMenuAdapterTalvo::GetUser()

@@ -31,6 +31,7 @@ public:
     std::string GetInstallationId() override;
     std::string GetPlatformVersion() override;
     std::string GetSystemDir() override;
+    std::string GetProgramFolder() override;
     std::string GetServerName() override;
     std::string GetWorkingDir() override;
     std::shared_ptr<IUserAdapter> GetUser() override;

@@ -54,6 +54,8 @@ public:
     virtual std::string GetSystemDir() = 0;      // help and list files; working folder of sibling programs
     virtual std::string GetServerName() = 0;
     virtual std::string GetWorkingDir() = 0;     // per-user settings files
+    // Where RunProgram finds a program file named without a folder, and the folder it runs in.
+    virtual std::string GetProgramFolder() = 0;
     virtual std::shared_ptr<IUserAdapter> GetUser() = 0;
     virtual std::shared_ptr<ICompanyAdapter> GetCompany() = 0;
     virtual bool LogOn() = 0;

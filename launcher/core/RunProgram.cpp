@@ -9,8 +9,11 @@
 #include "launcher/core/TLogueoDesktop.h"
 #include "platform/result/VariantHelpers.h"
 #include "runtime/com/IDispatchObj.h"
+#include "runtime/os/Os.h"
 #include "runtime/os/ShellExecute.h"
 #include "runtime/text/Text.h"
+
+#include <filesystem>
 
 namespace kv::launcher {
 
@@ -47,7 +50,34 @@ std::string fileNameOf(std::string_view file)
     return std::string(at == std::string_view::npos ? file : file.substr(at + 1));
 }
 
+// The other platform's programs are named "<name>.Exe" and may be named without it; this platform's
+// own programs (the launcher itself) have no extension at all. A name without one that names a file
+// as it stands is that file.
+bool NeedsExeExtension(const std::string& file, const std::string& workingFolder)
+{
+    if (fileNameOf(file).find('.') != std::string::npos)
+        return false;
+    std::error_code ec;
+    const std::filesystem::path path(file);
+    if (std::filesystem::is_regular_file(path, ec))
+        return false;
+    return !(path.is_relative() && !workingFolder.empty() &&
+             std::filesystem::is_regular_file(std::filesystem::path(workingFolder) / path, ec));
+}
+
 } // namespace
+
+std::string WithoutReplacedMark(std::string path)
+{
+    constexpr std::string_view mark = " (deleted)";
+    if (path.size() > mark.size() && path.ends_with(mark)) path.resize(path.size() - mark.size());
+    return path;
+}
+
+std::string OwnProgramFile()
+{
+    return WithoutReplacedMark(os::executablePath().string());
+}
 
 std::string QuoteParam(std::string_view text)
 {
@@ -107,7 +137,7 @@ std::intptr_t ShellExecuteProgram(std::intptr_t ownerWindow, std::string_view ve
                                   const std::string& installationId, int showMode, const std::string& workingFolder,
                                   const std::string& commandLine)
 {
-    if (fileNameOf(file).find('.') == std::string::npos)
+    if (NeedsExeExtension(file, workingFolder))
         file += ".Exe";
     std::intptr_t result = desktop().shellExecute(ownerWindow, verb, file, commandLine, workingFolder, showMode,
                                                   startExtrasFor(installationId));

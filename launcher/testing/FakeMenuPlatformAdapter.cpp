@@ -13,6 +13,7 @@ std::shared_ptr<IUserAdapter> FakeMenuPlatformAdapter::GetUser()
     user->commandLineUser = CommandLineUserName();
     user->companies = companies;
     user->encryptedPassword = encryptedPassword;
+    user->platformAccount = platformAccount;
     return user;
 }
 

@@ -49,13 +49,14 @@ public:
     std::string UserName() override { return userName; }
     std::string UserText2() override { return {}; }
     std::string CommandLineUser() override { return commandLineUser; }
-    bool PlatformAccount() override { return true; }
+    bool PlatformAccount() override { return platformAccount; }
     std::string EncryptedPassword() override { return encryptedPassword; }
     Variant UserCompanies() override { return companies; }
     std::string userName = "ana";
     std::string commandLineUser = "ana";
     std::string encryptedPassword;
     Variant companies;
+    bool platformAccount = true;
 };
 
 class FakeCompany final : public ICompanyAdapter {
@@ -73,9 +74,11 @@ public:
     std::string installationId = "DEMO01";
     std::string workingDir;
     std::string systemDir;                                // empty: the working folder
+    std::string programFolder;                            // empty: the system folder
     std::string userName = "ana";
     std::string commandLineUser;                          // empty: the user name
     std::string encryptedPassword;                        // the stored password, hexadecimal
+    bool platformAccount = true;                          // false: a network account, without password
     Variant companies;                                    // the user's companies
     std::string companyId = "1";
     std::string companyName = "Distribuidora del Sur";
@@ -105,6 +108,7 @@ public:
     std::string GetInstallationId() override { return installationId; }
     std::string GetPlatformVersion() override { return {}; }
     std::string GetSystemDir() override { return systemDir.empty() ? workingDir : systemDir; }
+    std::string GetProgramFolder() override { return programFolder.empty() ? GetSystemDir() : programFolder; }
     std::string GetServerName() override { return {}; }
     std::string GetWorkingDir() override { return workingDir; }
     std::shared_ptr<IUserAdapter> GetUser() override;

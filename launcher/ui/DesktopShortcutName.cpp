@@ -9,7 +9,9 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr std::string_view Removed = "\\><\":|&/";
+// "/" would leave the folder; a backslash is an ordinary character here, kept as the user's domain
+// separator ("CENTRAL\ana").
+constexpr std::string_view Removed = "><\":|&/";
 constexpr std::size_t MaxFileName = 255;
 constexpr std::string_view Extension = ".lnk";
 

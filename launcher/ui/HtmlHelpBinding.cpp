@@ -1,12 +1,15 @@
 #include "launcher/ui/HtmlHelpBinding.h"
 
 #include "platform/app/HtmlHelp.h"
+#include "platform/except/ETalvo.h"
 #include "platform/log/TLogFile.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
 
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 namespace kv::launcher {
 
@@ -28,6 +31,15 @@ void RequireHtmlHelpViewer()
     if (HtmlHelpAvailable())
         return;
     LogFile().WriteLog(ltFail, NoHelpViewerText);
+    // The installation's catalogue gives the box its kind and title; where the catalogue cannot be
+    // read or lacks the message, the text alone still says which setting is missing.
+    std::optional<ETalvo> catalogued;
+    try {
+        catalogued.emplace("THtmlHelp", "RequireHtmlHelpViewer", NoHelpViewerCode, "");
+    } catch (...) {
+    }
+    if (catalogued && catalogued->Result()->Message == NoHelpViewerText)
+        throw *catalogued;
     throw Exception(NoHelpViewerText);
 }
 

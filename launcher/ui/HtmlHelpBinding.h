@@ -21,8 +21,10 @@ bool HtmlHelpAvailable();
 inline constexpr const char* NoHelpViewerText =
     "No hay un visor de ayuda configurado. Indique el programa que muestra la ayuda en la variable de "
     "entorno KOVEX_HELP_VIEWER.";
-// Without a viewer: writes NoHelpViewerText to the log and raises it (Exception), so that the one
-// who asked for help is told why none comes. With one: nothing.
+inline constexpr std::int32_t NoHelpViewerCode = 1477;   // its code in the message catalogue
+// Without a viewer: writes NoHelpViewerText to the log and raises it, so that the one who asked for
+// help is told why none comes: as the catalogue's result (ETalvo) when the installation's catalogue
+// holds the text, else as a plain Exception. With one: nothing.
 void RequireHtmlHelpViewer();
 
 // The help of what a window shows now, as the help button of its error box asks for it: the help

@@ -3,6 +3,8 @@
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
+#include "launcher/core/RunProgram.h"
+
 #include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/KeyboardLauncher.h"
 #include "launcher/ui/NewAction.h"
@@ -40,6 +42,8 @@ constexpr int FontStep = 2;
 // Below 7 points the trees' text can't be read on a screen of ordinary density.
 constexpr int SmallestFontSize = 7;
 constexpr int KeyboardBarImageSize = 32;
+// A screen this wide or narrower has no room for the title panel by default.
+constexpr int TitlePanelScreenWidth = 800;
 // A notified address opens in a view made ahead, once the page before has loaded.
 constexpr std::chrono::milliseconds SpareBrowserViewDelay{1500};
 constexpr std::int32_t MB_ICONERROR = 16;
@@ -105,7 +109,7 @@ void TfrmMenuKovex::CreateToolActions()
     actNuevaVentana = NewAction(this, "actNuevaVentana", QStringLiteral("Nueva &Ventana"));
     actNuevaVentana->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(actNuevaVentana, &QAction::triggered, this,
-            [this] { RunGuarded([this] { adapter_->RunProgram(os::executablePath().string(), "NO_PARAM", 0, false, 0); }); });
+            [this] { RunGuarded([this] { adapter_->RunProgram(OwnProgramFile(), "NO_PARAM", 0, false, 0); }); });
     actSalir = NewAction(this, "actSalir", QStringLiteral("&Salir"));
     actSalir->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(actSalir, &QAction::triggered, this, &QWidget::close);
@@ -175,7 +179,8 @@ void TfrmMenuKovex::CreateHelpActions()
 }
 
 // The built-in arrangement, after the user's yes: the saved dock and bar layouts go, every bar shows
-// in its first place.
+// in its first place, the title panel shows as on a first start with its mark, and the captions
+// take the country's wording again as when the window first showed.
 void TfrmMenuKovex::ResetLayout()
 {
     constexpr std::int32_t MB_YESNO_QUESTION = 36;
@@ -192,7 +197,12 @@ void TfrmMenuKovex::ResetLayout()
         bar->show();
     }
     LoadBuiltInLayout();
+    actVerPanelTitulo->setChecked(ScreenWidth() > TitlePanelScreenWidth);
+    dpTitulo_->setVisible(actVerPanelTitulo->isChecked());
+    // The title panel's height came out of the panels' own: their sizes are set again.
+    if (actVerPanelTitulo->isChecked()) SizeBuiltInPanels();
     SetupPanels();
+    TranslateTexts();
 }
 
 // The actions' places in the menus, after the bars are made.
@@ -296,18 +306,25 @@ void TfrmMenuKovex::SmallerFonts()
 }
 
 // The modules' bar and trees, and the panels of lists the user reads (favourites, search results),
-// take the size; the title, the bars and the pages keep theirs. A smaller size saved before comes
-// back as the smallest one.
+// take the size at once; the title, the bars and the pages keep theirs. A smaller size saved before
+// comes back as the smallest one.
 void TfrmMenuKovex::SetFontSize(int size)
 {
     fontSize_ = size > 0 ? std::max(size, SmallestFontSize) : size;
     if (modules_) modules_->ApplyFontSize(fontSize_);
     if (fontSize_ <= 0) return;
-    for (const char* panel : {"dpFavoritos", "dpBuscar"}) {
-        QWidget* body = PanelBody(panel);
-        QFont font = body->font();
+    const auto resize = [this](QWidget* widget) {
+        QFont font = widget->font();
         font.setPointSize(fontSize_);
-        body->setFont(font);
+        widget->setFont(font);
+    };
+    for (const char* panel : {"dpModulos", "dpProcesos", "dpFavoritos", "dpBuscar"}) {
+        QWidget* body = PanelBody(panel);
+        resize(body);
+        // A control given a font of its own (the look and feel's family) keeps the size it had
+        // then instead of taking the panel's: it is given the new size itself. Pop-up menus keep theirs.
+        for (QWidget* inner : body->findChildren<QWidget*>())
+            if (inner->testAttribute(Qt::WA_SetFont) && !inner->isWindow()) resize(inner);
     }
 }
 

@@ -220,6 +220,18 @@ void MenuSearchPanel::Search()
     UpdateActions();
 }
 
+void MenuSearchPanel::CompanyChanged()
+{
+    if (results_.empty()) return;
+    if (HoldsText(field_->text())) {
+        Search();
+        return;
+    }
+    Quietly([&] { FillDataSet({}); });
+    results_.clear();
+    UpdateActions();
+}
+
 // The rows go into a new recordset and the dataset opens on it; the grid's model resets at the
 // open, so the columns' widths are put back afterwards.
 void MenuSearchPanel::FillDataSet(const std::vector<MenuSearchResult>& results)

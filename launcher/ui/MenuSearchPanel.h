@@ -74,6 +74,9 @@ public:
     void Search();
     // "Abrir": the current row opened; nothing while the action is disabled.
     void Open();
+    // The company changed: rows found in the previous company's menus are searched for again in the
+    // new company's (the field and the scope as they are), or go when the field holds no words.
+    void CompanyChanged();
 
     QLineEdit& Field() const { return *field_; }
     QRadioButton& CurrentModuleOption() const { return *currentModule_; }

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -184,6 +185,23 @@ void TfrmMenuKovex::Maximise()
     if (const QScreen* screen = ScreenOf(normal)) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     normalPlace_ = normal;
+}
+
+// The window goes on the screen only after its first showing's steps, and those let the display's
+// events through (the menus load under the progress text): the display's word on a window not yet
+// on the screen may take the maximised state away, and the window manager would then frame a
+// screen-sized normal window. The state the layout gave comes back before the window is shown,
+// with its normal place kept.
+void TfrmMenuKovex::KeepFirstState(Qt::WindowStates wanted)
+{
+    // The widget and its native window may each hold a state of their own by now: both must say so.
+    QWindow* native = windowHandle();
+    const Qt::WindowStates nativeState = native ? native->windowStates() : windowState();
+    if (!(wanted & Qt::WindowMaximized) || ((windowState() & nativeState) & Qt::WindowMaximized)) return;
+    const QRect normal = normalPlace_;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (native) native->setWindowStates(nativeState | Qt::WindowMaximized);
+    if (normal.isValid()) normalPlace_ = normal;
 }
 
 // A normal window whose frame (known once a window manager has framed it) reaches past its

@@ -110,6 +110,8 @@ void TfrmMenuKovex::CreateActions()
     actMenu = NewAction(this, "actMenu", QStringLiteral("BRUMO (F6)"));
     actMenu->setShortcut(QKeySequence(Qt::Key_F6));
     actMenu->setCheckable(true);
+    // Always on: a click or F6 opens the main menu and leaves the button pressed.
+    connect(actMenu, &QAction::triggered, this, [this] { ShowMainMenu(); });
     actAbout = NewAction(this, "actAbout", QStringLiteral("Acerca de BRUMO"));
     actBrumoEnLaWeb = NewAction(this, "actBrumoEnLaWeb", QStringLiteral("BRUMO en la Web..."));
     actCambiarPassword = NewAction(this, "actCambiarPassword", QStringLiteral("Cambiar c&ontraseña..."));
@@ -167,6 +169,24 @@ void TfrmMenuKovex::CreateBars()
     cbBuscar = new MenuSearchBox(TimerBuscar, barSistema_);
     label->setBuddy(cbBuscar);
     barSistema_->addWidget(cbBuscar);
+}
+
+// The menu bar's menus, as they are now ("&Ir" and the company menu change with the company), dropped
+// down under the main menu button, or at the window's top left corner when the bar is hidden.
+void TfrmMenuKovex::ShowMainMenu()
+{
+    actMenu->setChecked(true);
+    if (!mainMenu_) {
+        mainMenu_ = new QMenu(this);
+        mainMenu_->setObjectName("mnuPrincipal");
+    }
+    mainMenu_->clear();
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->isVisible()) mainMenu_->addAction(action);
+    QWidget* button = barMenu_->widgetForAction(actMenu);
+    const QPoint at = button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height()))
+                                                    : mapToGlobal(QPoint(0, 0));
+    mainMenu_->popup(at);
 }
 
 void TfrmMenuKovex::CreateTitlePanel()

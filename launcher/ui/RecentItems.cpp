@@ -48,6 +48,13 @@ void SaveRecentItems(IniFile& settings, std::int32_t moduleNumber, const std::st
         settings.writeString(section, IntToStr(link.processNumber), Format("%s|%d", {link.caption, link.imageIndex}));
 }
 
+std::string WithoutEmptyPath(std::string caption)
+{
+    constexpr std::string_view empty = " ()";
+    if (caption.size() > empty.size() && caption.ends_with(empty)) caption.resize(caption.size() - empty.size());
+    return caption;
+}
+
 std::vector<RecentLink> LoadRecentItems(const IniFile& settings, std::int32_t moduleNumber,
                                         const std::string& companyId)
 {
@@ -56,7 +63,7 @@ std::vector<RecentLink> LoadRecentItems(const IniFile& settings, std::int32_t mo
         const std::int32_t processNumber = StrToIntDef(key, 0);
         if (processNumber == 0) continue;
         const std::size_t bar = value.find('|');
-        RecentLink link{processNumber, value.substr(0, bar), 0};
+        RecentLink link{processNumber, WithoutEmptyPath(value.substr(0, bar)), 0};
         if (bar != std::string::npos) link.imageIndex = StrToIntDef(value.substr(bar + 1), 0);
         links.push_back(std::move(link));
     }

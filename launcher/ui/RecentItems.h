@@ -52,6 +52,9 @@ std::string RecentsSection(std::int32_t moduleNumber, const std::string& company
 // "<caption>|<image>".
 void SaveRecentItems(IniFile& settings, std::int32_t moduleNumber, const std::string& companyId,
                      const std::vector<RecentLink>& links);
+// An item's caption is its text and, in parentheses, its folders' path; an item at the root has no
+// folders, and its caption is its text alone (an empty " ()" at the end, as older files hold it, goes).
+std::string WithoutEmptyPath(std::string caption);
 // The stored links in file order; keys that are not numbers, or are 0, are skipped. A value
 // without "|" is all caption; an image that is not a number is 0.
 std::vector<RecentLink> LoadRecentItems(const IniFile& settings, std::int32_t moduleNumber,

@@ -51,6 +51,10 @@ TFrameBrowser::TFrameBrowser(const BrowserViewFactory& makeView, QWidget* parent
     for (const auto& url : ReadTypedUrls())
         IEAddress1->addItem(QString::fromStdString(url));
     IEAddress1->clearEditText();
+    // The box, not its line, has the focus (the line's focus proxy is the box), and the box hands
+    // keys on to its line directly, past any filter: Enter is caught on the box, and on the line for
+    // keys sent to it alone.
+    IEAddress1->installEventFilter(this);
     IEAddress1->lineEdit()->installEventFilter(this);
     SpeedButton1 = new QToolButton(strip);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -126,7 +130,7 @@ void TFrameBrowser::RefreshIEAddress()
 
 bool TFrameBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == IEAddress1->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == IEAddress1 || watched == IEAddress1->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (key->modifiers() & Qt::ControlModifier)

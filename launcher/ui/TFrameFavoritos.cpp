@@ -1,7 +1,6 @@
 #include "launcher/ui/TFrameFavoritos.h"
 
 #include "platform/log/TLogFile.h"
-#include "runtime/os/ShellExecute.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -194,6 +193,22 @@ void TFrameFavoritos::CreateMenu()
 {
     pmFavorites = new QMenu(this);
     pmFavorites->setObjectName(QStringLiteral("pmFavorites"));
+    miOpen = pmFavorites->addAction(QStringLiteral("Abrir"));
+    miOpen->setObjectName(QStringLiteral("miOpen"));
+    QFont bold = miOpen->font();
+    bold.setBold(true);   // what a double-click does
+    miOpen->setFont(bold);
+    connect(miOpen, &QAction::triggered, this, [this] {
+        const QModelIndex current = ActiveView()->currentIndex();
+        if (current.isValid()) Activated(current);
+    });
+    miDelete = pmFavorites->addAction(QStringLiteral("Eliminar"));
+    miDelete->setObjectName(QStringLiteral("miDelete"));
+    miDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    miDelete->setShortcutContext(Qt::WidgetShortcut);   // shown in the menu; the views answer the key
+    connect(miDelete, &QAction::triggered, this, [this] { DeleteSelection(); });
+    connect(pmFavorites, &QMenu::aboutToShow, this, [this] { UpdateMenuActions(); });
+    pmFavorites->addSeparator();
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     auto add = [&](const char* name, const QString& text) {
@@ -254,23 +269,64 @@ void TFrameFavoritos::OpenFolder(const fs::path& folder)
 
 void TFrameFavoritos::Activated(const QModelIndex& index)
 {
-    const fs::path path = Model->filePath(index).toStdString();
-    if (Model->isDir(index)) {
+    if (index.isValid()) OpenEntry(Model->filePath(index).toStdString());
+}
+
+void TFrameFavoritos::OpenEntry(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
         OpenFolder(path);
-    } else if (options_.openFile) {
-        options_.openFile(path);
-    } else {
-        os::ShellExecute(0, "open", path.string(), "", path.parent_path().string(), os::ShowNormal);
+        return;
     }
+    std::string failure;
+    try {
+        failure = OpenFailure(path);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!failure.empty())
+        ShowFailure("No se pudo abrir \"" + path.filename().string() + "\": " + failure);
+}
+
+// A click in the icon and list views selects the name's cell alone, not the whole row of the
+// model's columns: an entry is selected when its name is.
+std::vector<fs::path> TFrameFavoritos::SelectedPaths() const
+{
+    std::vector<fs::path> paths;
+    for (const QModelIndex& index : slvFavorites->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            paths.emplace_back(Model->filePath(index).toStdString());
+    return paths;
+}
+
+void TFrameFavoritos::UpdateMenuActions()
+{
+    const bool selected = !SelectedPaths().empty();
+    miOpen->setEnabled(selected && ActiveView()->currentIndex().isValid());
+    miDelete->setEnabled(selected);
 }
 
 void TFrameFavoritos::DeleteSelection()
 {
-    std::vector<fs::path> paths;
-    for (const QModelIndex& index : slvFavorites->selectionModel()->selectedRows(0))
-        paths.emplace_back(Model->filePath(index).toStdString());
-    if (!paths.empty())
+    const std::vector<fs::path> paths = SelectedPaths();
+    if (paths.empty())
+        return;
+    std::vector<std::string> names;
+    for (const fs::path& path : paths)
+        names.push_back(path.filename().string());
+    if (AskDelete(names))
         ShowFailure(MoveFailureText(MoveToTrash(paths), true));
+}
+
+bool TFrameFavoritos::AskDelete(const std::vector<std::string>& names)
+{
+    if (options_.askDelete)
+        return options_.askDelete(names);
+    const QString text = names.size() == 1
+                             ? QStringLiteral("¿Desea enviar \"%1\" a la papelera?").arg(QString::fromStdString(names[0]))
+                             : QStringLiteral("¿Desea enviar estos %1 elementos a la papelera?").arg(names.size());
+    return QMessageBox::question(this, QStringLiteral("Favoritos"), text) == QMessageBox::Yes;
 }
 
 void TFrameFavoritos::ShowFailure(const std::string& text)

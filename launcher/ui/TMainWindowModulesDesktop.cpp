@@ -50,12 +50,16 @@ std::filesystem::path MakeDesktopShortcut(IMenuPlatformAdapter& adapter, const I
                                                      user ? user->UserName() : std::string());
     // A desktop starts only entries named ".desktop".
     file.replace_extension(".desktop");
-    const std::string systemDir = WithTrailingSlash(adapter.GetSystemDir());
+    // The entry starts the program where the window's own start finds it and runs it: a file named
+    // without a folder lies in the log-on server's program folder, not in the system folder.
+    const std::string programFolder = WithTrailingSlash(adapter.GetProgramFolder());
+    const std::string programFile = text::trim(record->ProgramFile);
+    const bool hasFolder = programFile.find_first_of("/\\") != std::string::npos;
     ShellLink link;
-    link.target = systemDir + text::trim(record->ProgramFile);
+    link.target = hasFolder ? programFile : programFolder + programFile;
     link.arguments =
         adapter.BuildCommandLine(record->Parameters, 0, false, ProcessNumberOf(record->ProcessNumber));
-    link.workingFolder = systemDir;
+    link.workingFolder = programFolder;
     link.iconIndex = record->IconIndex;
     WriteShellLink(file, link);
     return file;

@@ -14,8 +14,11 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kv::launcher {
 
@@ -52,6 +55,23 @@ public:
     }
 
 protected:
+    // A single click starts an item (the pane's links are links). The second press of the usual
+    // double-click is no new click: running rebuilds the list between the two presses, so the view
+    // would take it, with its release, for a fresh click and start the item a second time.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        swallowRelease_ = true;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (std::exchange(swallowRelease_, false)) {
+            event->accept();
+            return;
+        }
+        QListWidget::mouseReleaseEvent(event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QListWidget::paintEvent(event);
@@ -64,6 +84,9 @@ protected:
         painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("Sin elementos recientes"));
     }
+
+private:
+    bool swallowRelease_ = false;
 };
 
 } // namespace
@@ -305,6 +328,7 @@ RecentLink RecentLinkForNode(const TMenuTreeView& tree, const IMenuNode& node)
     const TMenuItemData* data = node.Data();
     link.processNumber = data ? ProcessNumberOf(data->ProcessNumber) : 0;
     NodePathText(node, '\\', "", link.caption, false);
+    link.caption = WithoutEmptyPath(std::move(link.caption));
     link.imageIndex = tree.BranchImageOf(TMenuTreeView::RootOf(node)) + ModuleImageCount;
     return link;
 }

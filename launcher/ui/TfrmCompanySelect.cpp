@@ -7,6 +7,7 @@
 #include "uikit/ImageList.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,12 +51,15 @@ QIcon companyIcon(const uikit::TImageList* images, bool ghosted)
 constexpr int DesignedWidth = 228;
 
 // The width the title bar needs for the caption beside the window's icon and close button: the
-// designed width cut "Seleccione la empresa" short.
+// designed width cut "Seleccione la empresa" short. The toolkit's title bar adds the program's name.
 int CaptionRoom(const QWidget& dialog)
 {
     QFont title = dialog.font();
     title.setBold(true);
-    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + TfrmCompanySelect::CaptionButtonsRoom;
+    QString shown = dialog.windowTitle();
+    if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty() && !shown.contains(program))
+        shown += QStringLiteral(" — ") + program;
+    return QFontMetrics(title).horizontalAdvance(shown) + TfrmCompanySelect::CaptionButtonsRoom;
 }
 
 } // namespace

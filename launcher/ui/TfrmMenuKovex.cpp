@@ -197,8 +197,10 @@ void TfrmMenuKovex::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    const Qt::WindowStates wanted = windowState();
     QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
     FormShow();
+    KeepFirstState(wanted);
 }
 
 // The first showing. Each step is guarded on its own and a failure is logged: a step that fails (a

@@ -137,6 +137,9 @@ public:
     QMenu* GoMenu() const { return menuIr_; }
     QMenu* ModulesHelpMenu() const { return menuModulosAyuda_; }
     QMenu* CompanyMenu() const { return menuCambiarEmpresa_; }
+    // The main menu that the main menu button (F6) drops down: the menu bar's menus; none before
+    // the first time.
+    QMenu* MainMenu() const { return mainMenu_; }
     // The user and company panels of the status bar and the company in the title panel.
     void UpdateStatusBar();
     // After a change of company: the status bar, and a new indicator viewer when there is one.
@@ -241,6 +244,7 @@ private:
     void ShowException(std::exception_ptr error);
     void CreateBars();
     void CreateTitlePanel();
+    void ShowMainMenu();
     void CreateDocks();
     Panel& AddPanel(const QString& objectName, const QString& caption, Qt::DockWidgetArea area);
     void CreateStatusBar();
@@ -255,6 +259,7 @@ private:
     MenuWindowSettings CurrentValues() const;
     bool RestoreSavedLayout(const MenuSettings& settings);
     void Maximise();
+    void KeepFirstState(Qt::WindowStates wanted);
     void KeepOnScreen();
     void LeftMaximised();
     void RestoreBarLayout(const MenuSettings& settings);
@@ -304,6 +309,7 @@ private:
     QMenu* menuIr_ = nullptr;
     QMenu* menuModulosAyuda_ = nullptr;
     QMenu* menuCambiarEmpresa_ = nullptr;
+    QMenu* mainMenu_ = nullptr;
     QToolBar* barMenu_ = nullptr;
     QToolBar* barSistema_ = nullptr;
     std::vector<QLabel*> statusPanels_;

@@ -1,10 +1,14 @@
 // The "Mis Indicadores" panel: its viewer is made the first time the panel shows, made again for a
-// new company, and freed with the window.
+// new company, and freed with the window; a network account gets a notice saying why it has none.
+// A new company also renews the "Buscar..." panel's rows.
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
 #include "dashboard/viewer/TVisorIndicadores.h"
+#include "launcher/ui/MenuSearchPanel.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QTimer>
 
 namespace kv::launcher {
@@ -26,12 +30,50 @@ void TfrmMenuKovex::IndicatorPanelVisible(bool visible)
     });
 }
 
+namespace {
+
+constexpr const char* NetworkUserNoticeText =
+    "Los indicadores no están disponibles para un usuario de red: el servicio del tablero de control "
+    "reconoce a cada usuario por su contraseña, y esta sesión se inició sin contraseña.";
+
+// A network account signs on proven by the system, with no password; the dashboard service knows its
+// users only by their passwords, so asking it would only bring back its refusal.
+bool IsNetworkAccount(IMenuPlatformAdapter& adapter)
+{
+    try {
+        const auto user = adapter.GetUser();
+        return user && !user->PlatformAccount();
+    } catch (...) {
+        return false;   // the viewer tells what goes wrong on its own page
+    }
+}
+
+QLabel* NewNoticeLabel(QWidget* panel, const char* text)
+{
+    auto* notice = new QLabel(QString::fromUtf8(text), panel);
+    notice->setObjectName(QStringLiteral("lblIndicadoresNoDisponibles"));
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    notice->setMargin(12);
+    if (panel->layout()) panel->layout()->addWidget(notice);
+    notice->show();
+    return notice;
+}
+
+} // namespace
+
 void TfrmMenuKovex::CreateIndicatorViewer()
 {
     visor_.reset();
     if (!options_.indicatorViewerFactory || !adapter_) return;
+    QWidget* panel = PanelBody("dpMisIndicadores");
+    if (IsNetworkAccount(*adapter_)) {
+        if (!panel->findChild<QLabel*>(QStringLiteral("lblIndicadoresNoDisponibles")))
+            NewNoticeLabel(panel, NetworkUserNoticeText);
+        return;
+    }
     try {
-        visor_ = options_.indicatorViewerFactory(PanelBody("dpMisIndicadores"), *adapter_);
+        visor_ = options_.indicatorViewerFactory(panel, *adapter_);
     } catch (...) {
         // Without a viewer the panel stays empty; the viewer reports its own failures on its page.
         return;
@@ -44,6 +86,7 @@ void TfrmMenuKovex::CreateIndicatorViewer()
 void TfrmMenuKovex::CompanyChanged()
 {
     UpdateStatusBar();
+    searchPanel_->CompanyChanged();
     if (visor_) CreateIndicatorViewer();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/socket/BlockChannel.h"
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/TDataBlockInterpreter.h"
+#include "runtime/os/InstallFolders.h"
 #include "runtime/text/Text.h"
 
 #include <poll.h>
@@ -75,8 +76,7 @@ void ClearStaleSocket(const sockaddr_un& address, const fs::path& socket)
 int Listen(const fs::path& socket)
 {
     const sockaddr_un address = AddressOf(socket);
-    std::error_code error;
-    fs::create_directories(socket.parent_path(), error);
+    os::MakeFolders(socket.parent_path());   // 0755 whatever the umask; a failure shows at bind
     ClearStaleSocket(address, socket);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw EAdmProcStart("No se pudo crear el socket");
@@ -120,6 +120,8 @@ void ServeConnection(int fd, const AdmProcPlace& place) noexcept
         LogFile().WriteException(ltError, "kvadmprocd: conexión terminada", e);
     } catch (...) {
     }
+    // The peer sees the end now, not when the descriptor is reaped at a later connection.
+    ::shutdown(fd, SHUT_RDWR);
 }
 
 } // namespace

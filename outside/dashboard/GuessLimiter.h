@@ -1,28 +1,21 @@
 #pragma once
-// Makes password guessing stop paying. After a few failed sign-ons for one user name, every
-// attempt for that name within a back-off window is refused without checking the password; the
-// window doubles with each further failure, up to a longest one, and a success clears the name.
-// Names are kept whether the data knows them or not, so the refusals do not tell which users
-// exist. Nothing waits: a refused attempt is answered at once, and the serving thread is never
-// put to sleep. The opening of each window is logged once, with the name but never a password.
-// Time comes from the process clock seam. Thread-safe.
+// kvtablerod's sign-ons under the platform's guessing policy (platform/guard): per user name, a
+// caller (TCP source address) that signed it on lately is held back by its own failures only, and
+// every other caller shares one count, so guessing from many addresses buys nothing and never locks
+// the user out. Names the data has are kept apart from made-up ones, which cannot push them out. A
+// refused attempt is answered at once without checking the password, and no thread sleeps. The
+// opening of each window is logged once with the name and the caller, never a password. Time comes
+// from the process clock seam. Thread-safe.
 
-#include <chrono>
-#include <cstddef>
+#include "platform/guard/GuessPolicy.h"
+
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace kv::tablero {
 
-struct GuessLimits {
-    int freeFailures = 5;                                // failures before the first window opens
-    std::chrono::milliseconds firstWindow{1000};         // doubles with each further failure
-    std::chrono::milliseconds longestWindow{300000};
-    std::size_t maxNames = 10000;                        // names followed at once (memory bound)
-};
+using GuessLimits = guard::GuessLimits;
 
 class GuessLimiter {
 public:
@@ -30,24 +23,17 @@ public:
     // An empty log writes to standard error.
     explicit GuessLimiter(GuessLimits limits, Log log = {});
 
-    // False while the name is inside a back-off window: the attempt is refused unchecked.
-    bool Allowed(std::string_view user);
-    void Failed(std::string_view user);
-    void Succeeded(std::string_view user);
+    // Runs `check` (the password check) unless the name is held back for this caller, and counts
+    // its answer; false without running it when held back. `known`: the data has a user of that
+    // name. A check that raises counts nothing.
+    bool Checked(std::string_view user, bool known, std::string_view caller, const std::function<bool()>& check);
 
 private:
-    struct Name {
-        int failures = 0;
-        std::chrono::steady_clock::time_point lastFailure;
-        std::chrono::steady_clock::time_point refusedUntil;
-    };
-    static std::string keyOf(std::string_view user);
-    void makeRoom(std::chrono::steady_clock::time_point now);
+    void logWindow(std::string_view user, std::string_view caller, const guard::GuessWindow& window) const;
 
     GuessLimits limits_;
     Log log_;
-    std::mutex mutex_;
-    std::map<std::string, Name> names_;
+    guard::GuessPolicy policy_;
 };
 
 } // namespace kv::tablero

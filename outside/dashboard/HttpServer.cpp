@@ -81,6 +81,32 @@ bool readMore(int fd, std::string& buffer, Clock::time_point deadline)
     }
 }
 
+// Whether `data` holds a whole request: its head and as many body bytes as its Content-Length
+// says (a head without a sound one is whole too: it is refused at once).
+bool arrivedWhole(std::string_view data)
+{
+    const std::size_t headEnd = data.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) return false;
+    const std::string head = lower(data.substr(0, headEnd)) + "\r\n";
+    const std::size_t at = head.find("\r\ncontent-length:");
+    if (at == std::string::npos) return true;
+    const std::size_t from = at + 17;
+    const std::string_view value = trim(std::string_view(head).substr(from, head.find("\r\n", from) - from));
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc() || end != value.data() + value.size()) return true;
+    return data.size() - headEnd - 4 >= length;
+}
+
+// What the peer has sent by the time its connection is accepted (a real client's whole request,
+// as a rule), without waiting for more; the buffer holds only the bytes that came.
+std::string arrivedAlready(int fd)
+{
+    char chunk[16384];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    return n > 0 ? std::string(chunk, static_cast<std::size_t>(n)) : std::string();
+}
+
 const char* reason(int status)
 {
     switch (status) {
@@ -106,9 +132,23 @@ bool reply(int fd, const HttpAnswer& answer, bool keepAlive, Clock::time_point d
     return sendAll(fd, head + answer.body, deadline);
 }
 
+// The peer's address, which tells the callers of a user name apart for the guessing back-off.
+std::string peerAddress(int fd)
+{
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET) return {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    return text;
+}
+
 } // namespace
 
-HttpServer::HttpServer(TableroService& service, HttpLimits limits) : service_(service), limits_(limits) {}
+HttpServer::HttpServer(TableroService& service, HttpLimits limits)
+    : service_(service), limits_(limits), slots_(limits.maxConnections, limits.maxPerAddress)
+{
+}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -143,7 +183,7 @@ void HttpServer::Run()
         }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (!admit(fd, ntohl(peer.sin_addr.s_addr))) {
+        if (!admit(fd, ntohl(peer.sin_addr.s_addr), arrivedAlready(fd))) {
             // Refused: a short answer that fits the socket's buffer, so the accepting thread never waits.
             const HttpAnswer busy = TableroService::Fault(503, "Server", "Demasiadas conexiones");
             reply(fd, busy, false, Clock::now());
@@ -152,55 +192,33 @@ void HttpServer::Run()
     }
 }
 
-// Takes the connection in and starts its thread when the caps allow it, making room where a
-// scope is full; false when the newcomer is to be refused.
-bool HttpServer::admit(int fd, std::uint32_t address)
+// Takes the connection in and starts its thread when the caps allow it, shutting down the
+// connections that give way to it (their threads see the end and leave); false when the newcomer
+// is to be refused. A request that arrived whole with the connection is being answered from the
+// start: however many newcomers follow before its thread runs, it never gives way.
+bool HttpServer::admit(int fd, std::uint32_t address, std::string arrived)
 {
     std::lock_guard lock(mutex_);
-    if (stopping_.load() || !makeRoom(address, limits_.maxPerAddress) || !makeRoom(std::nullopt, limits_.maxConnections))
-        return false;
+    if (stopping_.load()) return false;
+    const auto id = static_cast<admission::ConnectionSlots::Id>(fd);
+    const auto pushedOut = slots_.admit(id, address, Clock::now());
+    if (!pushedOut) return false;
+    for (const auto other : *pushedOut) ::shutdown(static_cast<int>(other), SHUT_RDWR);
+    if (arrivedWhole(arrived)) slots_.setStage(id, Stage::Answering, Clock::now());
     try {
-        connections_[fd] = Connection{address, Stage::Waiting, Clock::now(), ++admitted_, false};
-        std::thread([this, fd] { serve(fd); }).detach();
+        std::thread([this, fd, arrived = std::move(arrived)]() mutable { serve(fd, std::move(arrived)); }).detach();
     } catch (const std::exception&) {
-        connections_.erase(fd);   // no thread to be had: refused like a newcomer beyond the cap
+        slots_.remove(id);   // no thread to be had: refused like a newcomer beyond the cap
         return false;
     }
     ++active_;
     return true;
 }
 
-// Within the scope (one address, or all), true when it holds fewer than cap connections, or once
-// one of them is shut down: the longest waiting for a request, else the slowest request older
-// than kSlowRequest. Its thread sees the end of the connection and leaves.
-bool HttpServer::makeRoom(std::optional<std::uint32_t> address, int cap)
-{
-    const Clock::time_point slow = Clock::now() - kSlowRequest;
-    int held = 0;
-    auto waiting = connections_.end(), receiving = connections_.end();
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-        const Connection& c = it->second;
-        if (c.evicted || (address && c.address != *address)) continue;
-        ++held;
-        auto& oldest = c.stage == Stage::Waiting ? waiting : receiving;
-        if (c.stage != Stage::Answering && (oldest == connections_.end() || c.before(oldest->second))) oldest = it;
-    }
-    if (held < cap) return true;
-    auto victim = waiting;
-    if (victim == connections_.end() && receiving != connections_.end() && receiving->second.since < slow) victim = receiving;
-    if (victim == connections_.end()) return false;
-    victim->second.evicted = true;
-    ::shutdown(victim->first, SHUT_RDWR);
-    return true;
-}
-
 void HttpServer::setStage(int fd, Stage stage)
 {
     std::lock_guard lock(mutex_);
-    Connection& c = connections_[fd];
-    if (c.stage == stage) return;   // a connection waits since its admission, not since its thread began
-    c.stage = stage;
-    c.since = Clock::now();
+    slots_.setStage(static_cast<admission::ConnectionSlots::Id>(fd), stage, Clock::now());
 }
 
 void HttpServer::Stop()
@@ -209,19 +227,18 @@ void HttpServer::Stop()
     if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
     {
         std::unique_lock lock(mutex_);
-        for (const auto& [fd, connection] : connections_) ::shutdown(fd, SHUT_RDWR);
+        for (const auto fd : slots_.ids()) ::shutdown(static_cast<int>(fd), SHUT_RDWR);
         finished_.wait(lock, [this] { return active_ == 0; });
     }
     if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
 }
 
-void HttpServer::serve(int fd)
+void HttpServer::serve(int fd, std::string pending)
 {
-    std::string pending;
     try {
-        while (!stopping_.load() && serveOne(fd, pending)) {
-        }
+        // Between requests the connection is idle: the first to give way to a newcomer.
+        while (!stopping_.load() && serveOne(fd, pending)) setStage(fd, Stage::Idle);
     } catch (...) {
         // Nothing leaves a connection's thread: the connection is closed instead.
     }
@@ -236,7 +253,7 @@ void HttpServer::serve(int fd)
         drained += dropped.size();
     }
     std::lock_guard lock(mutex_);
-    connections_.erase(fd);
+    slots_.remove(static_cast<admission::ConnectionSlots::Id>(fd));
     ::close(fd);
     --active_;
     finished_.notify_all();
@@ -246,11 +263,8 @@ void HttpServer::serve(int fd)
 // its first byte, whatever the pace of the reads after it.
 bool HttpServer::serveOne(int fd, std::string& pending)
 {
-    if (pending.empty()) {
-        setStage(fd, Stage::Waiting);
-        if (!readMore(fd, pending, Clock::now() + limits_.idleTimeout)) return false;
-    }
-    setStage(fd, Stage::Receiving);
+    if (pending.empty() && !readMore(fd, pending, Clock::now() + limits_.idleTimeout)) return false;
+    setStage(fd, arrivedWhole(pending) ? Stage::Answering : Stage::Incoming);
     const Clock::time_point deadline = Clock::now() + limits_.requestTimeout;
     const auto refuse = [&](int status, std::string_view text) {
         return reply(fd, TableroService::Fault(status, "Client", text), false, Clock::now() + limits_.requestTimeout);
@@ -305,7 +319,7 @@ bool HttpServer::serveOne(int fd, std::string& pending)
     pending.erase(0, *length);
     setStage(fd, Stage::Answering);
 
-    const HttpAnswer answer = service_.Handle(soapAction, body);
+    const HttpAnswer answer = service_.Handle(soapAction, body, peerAddress(fd));
     const bool keepAlive = connection != "close" && (answer.status == 200 || answer.status == 500);
     return reply(fd, answer, keepAlive, Clock::now() + limits_.requestTimeout) && keepAlive;
 }

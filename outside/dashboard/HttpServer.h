@@ -9,22 +9,22 @@
 // What one peer can hold is bounded (HttpLimits): a request must arrive whole within the request
 // time-out from its first byte, however slowly the bytes drip, and its answer must be taken within
 // the same time; buffers grow only with the bytes that arrived; connections are capped in total
-// and per peer address. A newcomer beyond a cap takes the place of a connection of that scope: the
-// one that has waited longest without a request begun, else the one whose request has been
-// arriving longest, if for more than kSlowRequest (a real client's request arrives in one go);
-// when there is none, the newcomer is answered 503 and closed.
+// and per peer address. A newcomer beyond a cap takes the place of a connection of that scope as
+// ConnectionSlots chooses (the one idle longest between requests, else the one whose request has
+// been incoming longest, whatever its age); when every one is being answered, the newcomer is
+// answered 503 and closed. A request whose bytes have all arrived is being answered: it never
+// gives way, from its admission on when it came with the connection.
 // Stop() closes the listener and every connection and waits for the connection threads to end.
 
 #include "outside/dashboard/TableroService.h"
+#include "outside/slots/ConnectionSlots.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
-#include <map>
 #include <mutex>
-#include <optional>
-#include <thread>
+#include <string>
 
 namespace kv::tablero {
 
@@ -39,7 +39,6 @@ class HttpServer {
 public:
     static constexpr std::size_t kMaxBody = std::size_t(1) << 20;
     static constexpr std::size_t kMaxHeader = 16 * 1024;
-    static constexpr std::chrono::seconds kSlowRequest{1};
 
     explicit HttpServer(TableroService& service, HttpLimits limits = {});
     ~HttpServer();
@@ -52,20 +51,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Stage { Waiting, Receiving, Answering };   // Answering: never shut down to make room
-    struct Connection {
-        std::uint32_t address = 0;
-        Stage stage = Stage::Waiting;
-        Clock::time_point since;   // of the stage
-        std::uint64_t serial = 0;  // order of admission: breaks ties of `since`
-        bool evicted = false;      // shut down to make room; no longer counted
-        bool before(const Connection& other) const { return since != other.since ? since < other.since : serial < other.serial; }
-    };
+    using Stage = admission::ConnectionSlots::Stage;
 
-    bool admit(int fd, std::uint32_t address);
-    bool makeRoom(std::optional<std::uint32_t> address, int cap);
+    bool admit(int fd, std::uint32_t address, std::string arrived);
     void setStage(int fd, Stage stage);
-    void serve(int fd);
+    void serve(int fd, std::string pending);
     bool serveOne(int fd, std::string& pending);
 
     TableroService& service_;
@@ -73,8 +63,7 @@ private:
     int listener_ = -1;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
-    std::map<int, Connection> connections_;
-    std::uint64_t admitted_ = 0;
+    admission::ConnectionSlots slots_;   // the connections that count against the caps, by descriptor
     std::condition_variable finished_;
     int active_ = 0;   // connection threads still running (they are detached)
 };

@@ -3,6 +3,8 @@
 // (each with a PBKDF2-HMAC-SHA256 hash of the password and its salt), and the boards with their
 // panels, the panels' indicators and each indicator's current, previous and past values.
 
+#include "platform/crypto/StoredCipherBlocks.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,6 +48,9 @@ struct TableroData {
     std::string llave;   // the installation identifier LoginApertura must bring; empty: any
     std::vector<Usuario> usuarios;
     std::vector<Tablero> tableros;
+    // The installation's stored cipher texts (StoredCiphers.h), not the data file's: a password
+    // whose inner layer carries one of their blocks is a copy of stored bytes and is refused.
+    StoredCipherBlocks storedBlocks;
 };
 
 // Throws std::runtime_error with the reason for a file that cannot be read or is not a data file.

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <initializer_list>
@@ -285,6 +286,7 @@ struct TableroService::Request {
     const Operation* operation = nullptr;
     pugi::xml_node body;   // the operation's element
     std::string clientId;
+    std::string caller;
     pugi::xml_node parameter(std::string_view name) const { return childNamed(body, name); }
 };
 
@@ -308,7 +310,7 @@ HttpAnswer TableroService::Fault(int status, std::string_view faultCode, std::st
     return {status, R"(<?xml version="1.0" encoding="utf-8"?>)" + out.str()};
 }
 
-HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view body)
+HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view body, std::string_view caller)
 {
     pugi::xml_document document;
     // No DTD, no entities beyond XML's own: pugixml skips a DOCTYPE without reading it.
@@ -322,6 +324,7 @@ HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view 
 
     Request request;
     request.body = inBody[0];
+    request.caller = caller;
     const std::string_view name = localName(request.body);
     for (const Operation& op : operations())
         if (op.name == name) request.operation = &op;
@@ -367,14 +370,18 @@ HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view 
     return answer;
 }
 
-// A name inside a back-off window is refused without looking at the password; otherwise the
-// outcome moves the name's count of failures.
-const Usuario* TableroService::authenticate(std::string_view llave, std::string_view usuario, std::string_view password)
+// A name held back for this caller is refused without looking at the password; otherwise the
+// outcome moves the count of failures the caller is under.
+const Usuario* TableroService::authenticate(std::string_view llave, std::string_view usuario, std::string_view password,
+                                            std::string_view caller)
 {
-    if (!guesses_.Allowed(usuario)) return nullptr;
-    const Usuario* user = checkPassword(llave, usuario, password);
-    if (user) guesses_.Succeeded(usuario);
-    else guesses_.Failed(usuario);
+    const bool known = std::any_of(data_.usuarios.begin(), data_.usuarios.end(),
+                                   [&](const Usuario& u) { return text::equalsIgnoreCase(u.nombre, usuario); });
+    const Usuario* user = nullptr;
+    guesses_.Checked(usuario, known, caller, [&] {
+        user = checkPassword(llave, usuario, password);
+        return user != nullptr;
+    });
     return user;
 }
 
@@ -390,6 +397,9 @@ const Usuario* TableroService::checkPassword(std::string_view llave, std::string
             const bool kept = !passwordKeyFile_.empty();
             std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_,
                                                             kept ? kMaxKeptPasswordBlocks : kMaxPasswordBlocks);
+            // A stored cipher text (any user's kept password) deciphers to a right password too:
+            // it is refused unread.
+            if (kept && data_.storedBlocks.CarriedBy(clear)) return nullptr;
             if (kept) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_, kMaxPasswordBlocks);
             return clear.size() <= kMaxPasswordBytes && CheckPassword(u, clear) ? &u : nullptr;
         } catch (const kv::Exception&) {
@@ -412,7 +422,7 @@ const Usuario* TableroService::sessionUser(const Request& request) const
 const Usuario* TableroService::directUser(const Request& request)
 {
     const pugi::xml_node info = request.parameter("InfoLogueo");
-    return authenticate(field(info, "Llave"), field(info, "Usuario"), field(info, "Password"));
+    return authenticate(field(info, "Llave"), field(info, "Usuario"), field(info, "Password"), request.caller);
 }
 
 HttpAnswer TableroService::login(const Request& request)
@@ -426,7 +436,7 @@ HttpAnswer TableroService::login(const Request& request)
         sessions_.erase(request.clientId);
     } else {
         const Usuario* user = authenticate(field(request.body, "Llave"), field(request.body, "Usuario"),
-                                           field(request.body, "Password"));
+                                           field(request.body, "Password"), request.caller);
         if (!user) throw Refusal("Usuario o contraseña no válidos");
         std::lock_guard lock(mutex_);
         sessions_[request.clientId] = user->nombre;

@@ -12,7 +12,7 @@
 // that key's private half (owner-only too), the service deciphers the inner layer as well before
 // the hash check. A password field of more cipher blocks than the longest password needs is
 // refused before anything is deciphered, and repeated failures for one user name open back-off
-// windows (GuessLimiter). Thread-safe.
+// windows for the callers that make them (GuessLimiter). Thread-safe.
 
 #include "outside/dashboard/GuessLimiter.h"
 #include "outside/dashboard/TableroData.h"
@@ -62,7 +62,9 @@ public:
     TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {},
                    std::filesystem::path passwordKeyFile = {}, GuessLimits guessLimits = {});
 
-    HttpAnswer Handle(std::string_view soapAction, std::string_view body);
+    // `caller`: the peer's address, which tells the callers of a user name apart for the guessing
+    // back-off (empty: unknown, never a caller the user signed on from).
+    HttpAnswer Handle(std::string_view soapAction, std::string_view body, std::string_view caller = {});
 
     // An answer carrying a Fault with this text (used by the HTTP layer for its own refusals).
     static HttpAnswer Fault(int status, std::string_view faultCode, std::string_view faultString);
@@ -71,7 +73,8 @@ private:
     struct Request;
     HttpAnswer dispatch(const Request& request);
     HttpAnswer login(const Request& request);
-    const Usuario* authenticate(std::string_view llave, std::string_view usuario, std::string_view password);
+    const Usuario* authenticate(std::string_view llave, std::string_view usuario, std::string_view password,
+                                std::string_view caller);
     const Usuario* checkPassword(std::string_view llave, std::string_view usuario, std::string_view password) const;
     const Usuario* sessionUser(const Request& request) const;
     const Usuario* directUser(const Request& request);

@@ -1,6 +1,7 @@
 // kvtablerod: the dashboard service the indicator viewer reads its values from. See README.md.
 
 #include "outside/dashboard/HttpServer.h"
+#include "outside/dashboard/StoredCiphers.h"
 #include "outside/dashboard/TableroData.h"
 #include "outside/dashboard/TableroService.h"
 
@@ -22,6 +23,7 @@ using namespace kv::tablero;
 {
     std::cerr << "kvtablerod: " << why << "\n"
               << "uso: kvtablerod --data ARCHIVO [--key CLAVE-PRIVADA.pem] [--password-key CLAVE-PRIVADA.pem]\n"
+              << "                [--dictionary DICCIONARIO.sqlite | --stored-ciphers LISTA]\n"
               << "                [--port N] [--max-connections N] [--max-per-address N]\n"
               << "                [--request-timeout MS] [--idle-timeout MS]\n"
               << "                [--guess-limit N] [--guess-backoff MS] [--guess-backoff-max MS]\n"
@@ -33,7 +35,7 @@ using namespace kv::tablero;
 
 struct Options {
     int port = 9099;
-    std::optional<std::string> data, key, passwordKey, hashUser;
+    std::optional<std::string> data, key, passwordKey, hashUser, dictionary, storedCiphers;
     std::uint32_t iterations = 200000;
     Mischief mischief;
     HttpLimits limits;
@@ -85,6 +87,8 @@ Options parse(int argc, char** argv)
         else if (arg == "--guess-backoff-max") o.guesses.longestWindow = std::chrono::milliseconds(positive(value, arg));
         else if (arg == "--data") o.data = value;
         else if (arg == "--key") o.key = value;
+        else if (arg == "--dictionary") o.dictionary = value;
+        else if (arg == "--stored-ciphers") o.storedCiphers = value;
         else if (arg == "--password-key") {
             if (value.empty()) usage("falta el valor de " + arg);
             o.passwordKey = value;
@@ -163,7 +167,10 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        TableroService service(LoadTableroData(*options.data), key, options.mischief, passwordKey, options.guesses);
+        TableroData data = LoadTableroData(*options.data);
+        if (options.dictionary) data.storedBlocks = ReadDictionaryCiphers(*options.dictionary);
+        if (options.storedCiphers) data.storedBlocks.Merge(ReadCipherList(*options.storedCiphers));
+        TableroService service(std::move(data), key, options.mischief, passwordKey, options.guesses);
         HttpServer server(service, options.limits);
         const std::uint16_t port = server.Listen(static_cast<std::uint16_t>(options.port));
         std::cout << "kvtablerod: listening on 127.0.0.1:" << port << std::endl;

@@ -106,6 +106,8 @@ void ServeConnection(int fd, const std::shared_ptr<LogOnContext>& context) noexc
         LogFile().WriteException(ltError, "kvlogond: conexión terminada", e);
     } catch (...) {
     }
+    // The peer sees the end now, not when the descriptor is reaped at a later connection.
+    ::shutdown(fd, SHUT_RDWR);
 }
 
 LogOnDaemon::LogOnDaemon(LogOnSettings settings)

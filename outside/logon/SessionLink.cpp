@@ -45,6 +45,11 @@ SessionLink::SessionLink(const std::string& socketPath)
     connection_.SetSupportCallbacks(false);
     connection_.SetSocketPath(socketPath);
     connection_.SetServerName("Vostrel.TalvoSession");
+    Open();
+}
+
+void SessionLink::Open()
+{
     try {
         connection_.SetConnected(true);
     } catch (const std::exception& e) {
@@ -52,6 +57,19 @@ SessionLink::SessionLink(const std::string& socketPath)
     }
     session_ = connection_.AppServer().objectAs<TDataDispatch>();
     if (!session_) throw SessionServerInvalid("el servidor no entregó el objeto de sesión");
+}
+
+void SessionLink::ReopenWhenHungUp()
+{
+    if (connection_.Connected() && !connection_.PeerHungUp()) return;
+    session_.reset();
+    ids_.clear();
+    connection_.SetConnected(false);
+    try {
+        Open();
+    } catch (const std::exception& e) {
+        throw SessionBroken(std::string("la conexión con el servidor de sesiones se cortó (") + e.what() + ")");
+    }
 }
 
 // The proxy goes first: it tells the daemon to free the object while the connection is still up.
@@ -73,6 +91,12 @@ DispId SessionLink::IdOf(std::string_view name)
 }
 
 Variant SessionLink::Call(std::string_view name, std::vector<Variant> args)
+{
+    ReopenWhenHungUp();
+    return CallHere(name, std::move(args));
+}
+
+Variant SessionLink::CallHere(std::string_view name, std::vector<Variant> args)
 {
     Variant value;
     args.push_back(Variant::reference(value));
@@ -138,14 +162,17 @@ Variant SessionLink::GetMenuItems(const std::string& descriptor, std::int32_t mo
 
 Variant SessionLink::GetFiles(const std::string& installation, Variant& result)
 {
+    ReopenWhenHungUp();
     std::vector<Variant> value{Variant(installation)};
+    const DispId id = IdOf("HlNumber");
     ExcepInfo excep;
-    if (Failed(session_->Invoke(IdOf("HlNumber"), DISPATCH_PROPERTYPUT, value, nullptr, &excep))) {
+    if (Failed(session_->Invoke(id, DISPATCH_PROPERTYPUT, value, nullptr, &excep))) {
         if (!connection_.Connected()) throw SessionBroken(excep.description);
         throw SessionRefused(excep.description);
     }
+    // On the object that holds the installation now: a new one would not.
     Variant files;
-    result = Call("GetFiles2", {Variant::reference(files)});
+    result = CallHere("GetFiles2", {Variant::reference(files)});
     return files;
 }
 

@@ -3,6 +3,12 @@
 // this account to it by the kernel's peer credentials), one "Vostrel.TalvoSession" made on it,
 // called by name with the dispatch ids looked up once. Each method is one round trip.
 //
+// vostreld closes a connection idle past its deadline (a joined program's link holds no sign-on
+// and has the short one). A method that finds the link so closed before it sends anything opens a
+// new connection and session object first (the object keeps no session between calls: each names
+// it by its descriptor); a connection that fails while a call is under way is never retried, as the
+// server may have done what was asked.
+//
 // Raises SessionUnreachable when nothing answers at the socket, SessionServerInvalid when
 // something answers but gives no session object, SessionBroken when the connection fails during
 // a call and SessionRefused with the server's message for an error result (the queries that hand
@@ -70,8 +76,14 @@ public:
     ProductInfo GetProductInfo(const std::string& installation);
 
 private:
+    // Makes the connection and its session object.
+    void Open();
+    // A connection the server closed while nothing was asked is opened anew; ids go with it.
+    void ReopenWhenHungUp();
     // Calls `name` with `args` in natural order; the last one is the call's Value, which is answered.
     Variant Call(std::string_view name, std::vector<Variant> args);
+    // The same on the connection as it is (a call that follows another on the same object).
+    Variant CallHere(std::string_view name, std::vector<Variant> args);
     // The same, raising SessionRefused for an error result.
     void CallChecked(std::string_view name, std::vector<Variant> args);
     DispId IdOf(std::string_view name);

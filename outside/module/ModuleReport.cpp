@@ -40,9 +40,11 @@ std::string CompaniesShown(std::string companies)
 std::string ReportText(const std::vector<std::string>& args, const std::string& workingFolder,
                        const std::optional<ModuleCommandLine>& line, const SessionAnswer& session)
 {
+    // The report is a file others may come to read: the arguments show as the window shows them.
+    const std::vector<std::string> shown = ShownArguments(args);
     std::string text;
-    for (std::size_t i = 0; i < args.size(); ++i)
-        add(text, "arg." + std::to_string(i + 1), args[i]);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        add(text, "arg." + std::to_string(i + 1), shown[i]);
     add(text, "cwd", workingFolder);
     add(text, "layout", line ? std::to_string(line->layout) : "none");
     if (line) {

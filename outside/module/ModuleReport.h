@@ -2,7 +2,8 @@
 // What the sample module program found, written for whoever started it (the road test, the demo):
 // "key=value" lines, values on one line (CR, LF and NUL become blanks), in this order:
 //
-//   arg.1=...            each argument as it arrived, numbered from 1
+//   arg.1=...            each argument as it arrived, numbered from 1; a password masked as
+//                        ShownArguments masks it
 //   cwd=...              the working folder
 //   layout=1|2|none      the command line's layout
 //   account=, user=, company=, process=, item=, parameters= (parameters joined by "|")

@@ -7,6 +7,13 @@
 namespace kv::ping {
 namespace {
 
+using Clock = admission::ConnectionSlots::Clock;
+
+admission::ConnectionSlots::Id Id(QTcpSocket* socket)
+{
+    return reinterpret_cast<admission::ConnectionSlots::Id>(socket);
+}
+
 const char* ReasonOf(int status)
 {
     switch (status) {
@@ -36,9 +43,8 @@ QByteArray HeaderValue(const QList<QByteArray>& lines, const QByteArray& name)
 } // namespace
 
 HttpListener::HttpListener(PingService& service, ListenerLimits limits, QObject* parent)
-    : QObject(parent), service_(service), limits_(limits)
+    : QObject(parent), service_(service), limits_(limits), slots_(limits.maxConnections, limits.maxPerAddress)
 {
-    clock_.start();
     connect(&server_, &QTcpServer::newConnection, this, &HttpListener::Accept);
 }
 
@@ -53,44 +59,42 @@ void HttpListener::Accept()
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { peers_.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            deadlines_.remove(socket);
+            slots_.remove(Id(socket));
+        });
         auto* deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
-        const quint32 address = socket->peerAddress().toIPv4Address();
-        if (!MakeRoom(address, limits_.maxPerAddress) || !MakeRoom(std::nullopt, limits_.maxConnections)) {
+        const auto pushedOut = slots_.admit(Id(socket), socket->peerAddress().toIPv4Address(), Clock::now());
+        if (!pushedOut) {
             // Refused: the short answer goes out, within the request time-out at most.
             deadline->start(limits_.requestTimeoutMs);
             Answer(socket, 503, {});
             continue;
         }
-        peers_.insert(socket, Peer{address, Stage::Silent, clock_.elapsed(), ++accepted_, deadline});
+        for (const auto other : *pushedOut) {
+            auto* gone = reinterpret_cast<QTcpSocket*>(other);
+            deadlines_.remove(gone);
+            gone->abort();
+            gone->deleteLater();
+        }
+        deadlines_.insert(socket, deadline);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
         deadline->start(limits_.idleTimeoutMs);
+        // What came with the connection is read at once: a ping that arrived whole is being
+        // answered before the next newcomer is looked at, so it never gives way to one.
+        socket->waitForReadyRead(0);
     }
 }
 
-// Within the scope (one address, or all), true when it holds fewer than cap connections, or once
-// one of them is closed: the one silent longest, else the slowest request older than kSlowRequestMs.
-bool HttpListener::MakeRoom(std::optional<quint32> address, int cap)
+// The stage of a connection that counts against the caps, and the deadline that goes with it.
+void HttpListener::SetStage(QTcpSocket* socket, admission::ConnectionSlots::Stage stage)
 {
-    int held = 0;
-    QTcpSocket *silent = nullptr, *receiving = nullptr;
-    for (auto it = peers_.cbegin(); it != peers_.cend(); ++it) {
-        const Peer& p = it.value();
-        if (address && p.address != *address) continue;
-        ++held;
-        QTcpSocket*& oldest = p.stage == Stage::Silent ? silent : receiving;
-        if (p.stage != Stage::Answering && (!oldest || p.before(peers_.value(oldest)))) oldest = it.key();
-    }
-    if (held < cap) return true;
-    QTcpSocket* victim = silent;
-    if (!victim && receiving && clock_.elapsed() - peers_.value(receiving).since > kSlowRequestMs) victim = receiving;
-    if (!victim) return false;
-    peers_.remove(victim);
-    victim->abort();
-    victim->deleteLater();
-    return true;
+    QTimer* deadline = deadlines_.value(socket);
+    if (!deadline) return;
+    slots_.setStage(Id(socket), stage, Clock::now());
+    deadline->start(limits_.requestTimeoutMs);
 }
 
 void HttpListener::Read(QTcpSocket* socket)
@@ -99,12 +103,10 @@ void HttpListener::Read(QTcpSocket* socket)
         socket->readAll();
         return;
     }
-    const auto peer = peers_.find(socket);
-    if (peer != peers_.end() && peer->stage == Stage::Silent) {
-        // The request's deadline runs from its first byte, whatever the pace after it.
-        peer->stage = Stage::Receiving;
-        peer->since = clock_.elapsed();
-        peer->deadline->start(limits_.requestTimeoutMs);
+    // The request's deadline runs from its first byte, whatever the pace after it.
+    if (!socket->property("begun").toBool()) {
+        socket->setProperty("begun", true);
+        SetStage(socket, admission::ConnectionSlots::Stage::Incoming);
     }
     QByteArray pending = socket->property("pending").toByteArray() + socket->readAll();
     const qsizetype headerEnd = pending.indexOf("\r\n\r\n");
@@ -135,12 +137,8 @@ void HttpListener::Read(QTcpSocket* socket)
 
 void HttpListener::Answer(QTcpSocket* socket, int status, const QByteArray& body)
 {
-    if (const auto peer = peers_.find(socket); peer != peers_.end()) {
-        // The answer must be taken within a request time-out too: a peer that does not read is dropped.
-        peer->stage = Stage::Answering;
-        peer->since = clock_.elapsed();
-        peer->deadline->start(limits_.requestTimeoutMs);
-    }
+    // The answer must be taken within a request time-out too: a peer that does not read is dropped.
+    SetStage(socket, admission::ConnectionSlots::Stage::Answering);
     socket->setProperty("answered", true);
     socket->setProperty("pending", QByteArray());
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonOf(status) + "\r\n";

@@ -1,8 +1,11 @@
 #include "outside/ping/PingService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 namespace kv::ping {
 namespace {
@@ -56,8 +59,17 @@ void PingService::LogPing(const RemoteCall& call)
     const std::string line = utcNow() + " ping version=" + logSafe(call.parameter("Version")->value, 64) +
                              " bytes=" + std::to_string(text.size()) + " keys=" + logSafe(KeyNames(text), 200);
     std::lock_guard lock(mutex_);
-    std::ofstream out(logFile_, std::ios::app | std::ios::binary);
-    out << line << '\n';
+    // Owner-only whatever the umask, and never through a link planted in the log's place.
+    const int fd = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const std::string whole = line + '\n';
+    for (std::size_t done = 0; done < whole.size();) {
+        const ssize_t n = ::write(fd, whole.data() + done, whole.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 std::string KeyNames(std::string_view pingText)

@@ -162,8 +162,8 @@ std::string RecordStore::Record(const std::string& key, bool server, int dataOpt
 {
     const auto folder = installationFolder(key);
     if (!std::filesystem::is_regular_file(folder / recordFile(server, 0)))
-        throw ESysInfoStoreError("La instalación " + key + " no tiene registro de " +
-                                 (server ? "servidor" : "cliente") + " en este equipo");
+        throw ESysInfoStoreError("La instalación \"" + key + "\" no tiene registro de " +
+                                 (server ? "servidor" : "cliente") + " en este equipo.");
     if (dataOption < 0 || dataOption > 99) return {};
     return readFile(folder / recordFile(server, dataOption));
 }

@@ -1,5 +1,6 @@
 #include "platform/app/ShellFolders.h"
 
+#include "runtime/os/InstallFolders.h"
 #include "runtime/os/Os.h"
 #include "runtime/registry/Registry.h"
 #include "runtime/text/Text.h"
@@ -91,9 +92,7 @@ std::string makeFolder(std::string_view root, std::string_view subPath)
         folder += '/';
     for (const auto& level : *levels)
         folder += level + '/';
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec) ? folder : std::string();
+    return os::MakeFolders(folder) ? folder : std::string();   // 0755 whatever the umask
 }
 
 std::optional<std::string> folderRoot(std::string_view valueName)

@@ -1,5 +1,6 @@
 #include "platform/crypto/EncryptText.h"
 
+#include "platform/crypto/CipherBlockBytes.h"
 #include "platform/crypto/KeptPrivateKeys.h"
 #include "platform/crypto/PemKeys.h"
 #include "runtime/os/Os.h"
@@ -18,10 +19,10 @@ namespace kv {
 
 namespace {
 
+using crypto::fromBase64;
 using crypto::Pkey;
 
 constexpr std::size_t OaepOverhead = 2 * 32 + 2;   // two SHA-256 digests and two bytes
-constexpr std::string_view Base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct ContextFree {
     void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
@@ -47,22 +48,6 @@ std::string base64(const std::vector<unsigned char>& bytes)
     const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(length));
     return out;
-}
-
-// Strict base64: whole groups of four, padding only at the end.
-std::optional<std::vector<unsigned char>> fromBase64(std::string_view text)
-{
-    if (text.empty() || text.size() % 4 != 0)
-        return std::nullopt;
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    if (text.find_first_not_of(Base64Alphabet) < text.size() - padding)
-        return std::nullopt;
-    std::vector<unsigned char> bytes(text.size() / 4 * 3);
-    const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0)
-        return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(length) - padding);
-    return bytes;
 }
 
 std::vector<unsigned char> encryptBlock(EVP_PKEY* key, std::string_view block)
@@ -181,13 +166,8 @@ std::string canonicalBlock(std::string_view block)
 std::set<std::string> canonicalBlocks(std::string_view text)
 {
     std::set<std::string> blocks;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = text.find('.', start);
-        blocks.insert(canonicalBlock(text.substr(start, dot == std::string_view::npos ? dot : dot - start)));
-        if (dot == std::string_view::npos) return blocks;
-        start = dot + 1;
-    }
+    crypto::forEachBlock(text, [&](std::string_view block) { blocks.insert(canonicalBlock(block)); });
+    return blocks;
 }
 
 } // namespace

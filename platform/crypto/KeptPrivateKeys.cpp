@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace kv::crypto {
 
@@ -43,15 +44,18 @@ bool settled(const FileIdentity& identity)
 std::mutex mutex;
 std::map<std::filesystem::path, Kept> kept;
 
-// The file as it is now; refuses what is not a regular file or what others may open.
+// The file as it is now; refuses what is not a regular file, what others may open and what another
+// account (not this process's, not root) owns.
 FileIdentity ownerOnlyIdentity(const std::filesystem::path& file)
 {
     struct stat info{};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw ECipherError("No se encuentra la clave privada de cifrado \"" + file.string() + "\"");
+        ThrowKeyFileError("No se encuentra la clave privada de cifrado ", file, "");
     if ((info.st_mode & 077) != 0)
-        throw ECipherError("La clave privada de cifrado \"" + file.string() +
-                           "\" es accesible para otros usuarios (debe tener permisos 600)");
+        ThrowKeyFileError("La clave privada de cifrado ", file, " es accesible para otros usuarios (debe tener permisos 600)");
+    // Another account that owns the file may change it at will, whatever its mode says now.
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        ThrowKeyFileError("La clave privada de cifrado ", file, " pertenece a otra cuenta");
     return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/crypto/PemKeys.h"
 
 #include "platform/crypto/EncryptText.h"
+#include "platform/log/LogOnlyDetail.h"
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -30,9 +31,9 @@ public:
         const auto size = std::filesystem::file_size(file, error);
         std::ifstream in(file, std::ios::binary);
         if (error || !in)
-            throw ECipherError("No se encuentra la clave " + std::string(kind) + " de cifrado \"" + file.string() + "\"");
+            ThrowKeyFileError("No se encuentra la clave " + std::string(kind) + " de cifrado ", file, "");
         if (size > MaxKeyFileSize)
-            throw ECipherError("La clave " + std::string(kind) + " de cifrado \"" + file.string() + "\" no es válida");
+            ThrowKeyFileError("La clave " + std::string(kind) + " de cifrado ", file, " no es válida");
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ~KeyFile() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
@@ -51,15 +52,20 @@ Pkey readKey(const std::filesystem::path& file, const char* kind, Reader reader)
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(content.bytes().data(), static_cast<int>(content.bytes().size())));
     Pkey key(bio ? reader(bio.get()) : nullptr);
     ERR_clear_error();
-    const std::string name = "La clave " + std::string(kind) + " de cifrado \"" + file.string() + "\"";
+    const std::string name = "La clave " + std::string(kind) + " de cifrado ";
     if (!key || !EVP_PKEY_is_a(key.get(), "RSA"))
-        throw ECipherError(name + " no es una clave RSA válida");
+        ThrowKeyFileError(name, file, " no es una clave RSA válida");
     if (EVP_PKEY_get_bits(key.get()) < MinimumKeyBits)
-        throw ECipherError(name + " tiene menos de " + std::to_string(MinimumKeyBits) + " bits");
+        ThrowKeyFileError(name, file, " tiene menos de " + std::to_string(MinimumKeyBits) + " bits");
     return key;
 }
 
 } // namespace
+
+void ThrowKeyFileError(const std::string& before, const std::filesystem::path& file, const std::string& after)
+{
+    ThrowWithLogDetail(ECipherError(before + "\"" + file.filename().string() + "\"" + after), "Archivo: " + file.string());
+}
 
 Pkey readPublicKey(const std::filesystem::path& file)
 {

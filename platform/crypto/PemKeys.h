@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace kv::crypto {
 
@@ -14,6 +15,11 @@ struct PkeyFree {
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
 inline constexpr int MinimumKeyBits = 2048;
+
+// An ECipherError about a key file, `before` "name" `after`: callers see the file's name alone (a
+// caller with no sign-on learns nothing of the server's folders), the log the whole path.
+[[noreturn]] void ThrowKeyFileError(const std::string& before, const std::filesystem::path& file,
+                                    const std::string& after);
 
 // Throw kv::ECipherError when the file is missing or holds no RSA key of at least 2048 bits.
 Pkey readPublicKey(const std::filesystem::path& file);

@@ -18,7 +18,8 @@ std::shared_ptr<TVarResult> FixedFailureResult(std::string Message, std::string 
                                                std::string Component);
 
 // The catalogue's result for `Code`; never null. A missing or unreadable catalogue gives the fixed
-// failure result saying so. Only the resolution of the key "NOHAYLLAVE" may raise.
+// failure result saying so: the result names the file "talvo_msg.atg" alone, the caller's log
+// (LogFile()) gets the line with its whole path. Only the resolution of the key "NOHAYLLAVE" may raise.
 std::shared_ptr<TVarResult> VResultFromCatalogue(const std::string& Key, const std::string& Component,
                                                  const std::string& Method, const std::string& Params,
                                                  const std::string& NativeMessage, std::int32_t Code);

@@ -1,5 +1,6 @@
 #include "platform/except/DictionaryLabels.h"
 
+#include "platform/log/LogOnlyDetail.h"
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/data/connection/Command.h"
@@ -7,6 +8,7 @@
 #include "runtime/data/connection/SqliteFileAccess.h"
 
 #include <atomic>
+#include <filesystem>
 
 namespace kv {
 
@@ -26,7 +28,9 @@ public:
             throw Exception("Tipo de base de datos desconocido: " + dictionary.TypeBD());
         if (*type == DatabaseType::SQLITE)   // the dictionary holds passwords: owner-only, as the server reads it
             if (const auto file = SqliteFileOpenToOthers(connectionString))
-                throw Exception("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
+                ThrowWithLogDetail(Exception("El diccionario \"" + std::filesystem::path(*file).filename().string() +
+                                             "\" es accesible para otros usuarios (debe tener permisos 600)"),
+                                   "Archivo: " + *file);
         Connection connection(*type, connectionString);
         connection.Open();
         return ReadDictionaryLabel(connection, kind, qualifiedName);

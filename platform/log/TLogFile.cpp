@@ -2,6 +2,7 @@
 
 #include "platform/log/LogIni.h"
 #include "platform/log/LogNames.h"
+#include "platform/log/LogOnlyDetail.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
 #include "runtime/text/Text.h"
@@ -97,6 +98,10 @@ bool TLogFile::WriteException(TLogType kind, std::string_view text, const std::e
         line += classNameOf(error);
         line += " - ";
         line += messageOf(error);
+        if (const std::string detail = LogDetailOf(error); !detail.empty()) {
+            line += " - ";
+            line += detail;
+        }
         line += ")";
         return WriteLog(kind, line);
     } catch (...) {

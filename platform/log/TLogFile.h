@@ -40,7 +40,8 @@ public:
     // True when the last writer that was offered the message wrote it.
     bool WriteLog(TLogType kind, std::string_view text);
     bool WriteAudit(std::string_view text);
-    // text + "(Excepción: " + class name + " - " + message + ")".
+    // text + "(Excepción: " + class name + " - " + message + ")"; a LogOnlyDetail the exception
+    // carries comes after the message, " - " between them.
     bool WriteException(TLogType kind, std::string_view text, const std::exception& error);
     // text + "     --> Result = " + "True" / "False".
     bool WriteLogResult(TLogType kind, std::string_view text, bool flag);

@@ -1,6 +1,7 @@
 #include "platform/log/TTextWriter.h"
 
 #include "platform/log/LogNames.h"
+#include "runtime/os/InstallFolders.h"
 #include "runtime/core/Seams.h"
 #include "runtime/delphi/Delphi.h"
 #include "runtime/text/Text.h"
@@ -127,17 +128,17 @@ bool TTextWriter::appendWithRetries(std::string_view line)
 // a file too large is moved to its backup name and a new one opened before anything is written.
 TTextWriter::AppendResult TTextWriter::appendOnce(const std::string& file, std::string_view line)
 {
-    constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    // A link in the log's place is never followed (ELOOP fails the line): whoever could plant it
+    // would have the process append caller-chosen text to a file of the link's choosing.
+    constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(file.c_str(), flags, 0640);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        std::error_code error;
-        std::filesystem::create_directories(properties_.Path(), error);
-        if (error)
+        if (!os::MakeFolders(properties_.Path()))   // 0755 whatever the umask
             return AppendResult::Failed;
         fd = ::open(file.c_str(), flags, 0640);
     }
     if (fd < 0)
-        return AppendResult::Retry;
+        return errno == ELOOP ? AppendResult::Failed : AppendResult::Retry;   // a link stays one
     struct stat info {};
     if (properties_.MaxSize() > 0 && ::fstat(fd, &info) == 0 && tooLarge(info)) {
         ::close(fd);

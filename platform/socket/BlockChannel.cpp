@@ -50,10 +50,13 @@ std::string errorMessage(IBlockData& block)
 
 BlockChannel::BlockChannel(int fd, std::size_t maxBlockBytes) : fd_(fd), limits_(withMaxBlockBytes(maxBlockBytes)) {}
 
-BlockChannel::Deadline BlockChannel::deadlineIn(std::chrono::milliseconds limit)
+// The sooner of `limit` from now (none when zero) and the whole call's deadline.
+BlockChannel::Deadline BlockChannel::deadlineIn(std::chrono::milliseconds limit) const
 {
-    if (limit.count() <= 0) return std::nullopt;
-    return std::chrono::steady_clock::now() + limit;
+    Deadline own;
+    if (limit.count() > 0) own = std::chrono::steady_clock::now() + limit;
+    if (!until_) return own;
+    return own ? std::min(*own, *until_) : until_;
 }
 
 // Waits until the socket is ready for `event` (or ended); false when the deadline passed first.

@@ -47,6 +47,10 @@ public:
     void deferWrites() { deferring_ = true; }
     // The wait for the next block's first byte from now on (zero: no limit).
     void setIdleTimeout(std::chrono::milliseconds timeout) { limits_.idleTimeout = timeout; }
+    // From now on every wait on the peer (a block's first byte, the rest of it, a write) ends by
+    // `until` at the latest, whatever the peer sends meanwhile: a call bounded as a whole, which a
+    // peer dripping bytes cannot stretch. nullopt: only the limits' own deadlines.
+    void setDeadline(std::optional<std::chrono::steady_clock::time_point> until) { until_ = until; }
     // Writes what was kept, within the send deadline; ESocketConnectionError (the connection hung
     // up) when the peer does not take it in time.
     void flush();
@@ -64,7 +68,7 @@ public:
 
 private:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
-    static Deadline deadlineIn(std::chrono::milliseconds limit);
+    Deadline deadlineIn(std::chrono::milliseconds limit) const;
     bool waitFor(short event, const Deadline& deadline);
     std::size_t receiveSome(void* data, std::size_t size, const Deadline& deadline);
     bool receiveAll(void* data, std::size_t size, const Deadline& deadline);
@@ -73,6 +77,7 @@ private:
 
     const int fd_;
     ChannelLimits limits_;
+    Deadline until_;
     TDataBlockInterpreter* interpreter_ = nullptr;
     std::mutex writing_;
     std::atomic<bool> damaged_{false};

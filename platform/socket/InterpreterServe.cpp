@@ -53,9 +53,13 @@ bool namedArgumentsServed(std::span<const DispId> named, std::uint16_t kind)
 
 void TDataBlockInterpreter::InterpretBlock(const DataBlockRef& block)
 {
-    const std::int32_t action = block->Signature() & asMask;
+    const std::int32_t signature = block->Signature();
+    const std::int32_t action = signature & asMask;
     if (action == asError) raiseErrorBlock(*block);
     try {
+        // A reply is taken only by the wait that awaits it; one that reaches here was never asked
+        // for, and serving it as a request would let a peer skip what a request must pass.
+        if (IsReplySignature(signature)) throwInvalidDataPacket();
         switch (action) {
         case asInvoke: doInvoke(block); break;
         case asGetID: doGetIdsOfNames(block); break;

@@ -2,7 +2,9 @@
 // The interpreter of one socket connection. It sends requests for its proxies (TDataDispatch) and
 // serves the requests of its peer: calls on the objects it keeps in its object table, name
 // lookups, object creation, frees and the server lists. A handler that fails answers with an
-// error block carrying its message; an error block received raises that message here.
+// error block carrying its message; an error block received raises that message here. A reply
+// handed in to be served (any other action under the reply signature) came unasked: it is a damaged
+// block, answered "Invalid data packet", after which the connection ends.
 //
 // Objects are made through a creation function that the owner gives (the host makes objects that
 // are activated per call), and only for classes whose check value under

@@ -4,11 +4,33 @@
 #include "platform/socket/SocketErrors.h"
 #include "runtime/delphi/Delphi.h"
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace kv {
 
 namespace {
 
 bool isReply(const IBlockData& block) { return IsReplySignature(block.Signature()); }
+
+// A zero-time look at the socket: the peer's close shows as a hang-up, or as input whose peek
+// reads the end of the stream.
+bool socketHungUp(int fd)
+{
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    int ready;
+    do ready = ::poll(&p, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0) return false;
+    if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return true;
+    char byte;
+    ssize_t peeked;
+    do peeked = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (peeked < 0 && errno == EINTR);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 } // namespace
 
@@ -36,6 +58,13 @@ bool TStreamedConnection::transportOpen() const
 }
 
 bool TStreamedConnection::Connected() const { return connected_ && transportOpen(); }
+
+bool TStreamedConnection::PeerHungUp() const
+{
+    if (!connected_) return false;
+    if (thread_) return thread_->Finished();
+    return !transport_ || !transport_->GetConnected() || socketHungUp(transport_->GetWaitEvent());
+}
 
 void TStreamedConnection::SetConnected(bool value)
 {

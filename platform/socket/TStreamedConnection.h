@@ -46,6 +46,13 @@ public:
 
     // Connected until disconnected, or until the transport closes (a failure, the server gone).
     bool Connected() const;
+    // True when the server has closed its end (or the connection failed) since connecting: found
+    // without reading, so a block that came before the close stays for the next receive. Without
+    // callbacks nothing reads between calls, so a server that hangs up on an idle connection goes
+    // unnoticed by Connected until the next call fails; asked before a call, this tells that the
+    // call cannot reach the server while nothing of it has been sent. With callbacks the transport
+    // thread watches the socket, and its end is the answer. False while disconnected.
+    bool PeerHungUp() const;
     void SetConnected(bool value);
     // The application object; Empty while disconnected.
     const Variant& AppServer() const noexcept { return appServer_; }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::sysinfo {
 
@@ -29,6 +30,9 @@ void CheckOwnerOnlyKeyFile(const std::filesystem::path& file, const char* what)
     if ((info.st_mode & 077) != 0)
         throw EKeyFileError("El archivo de " + std::string(what) + " \"" + file.string() +
                             "\" es accesible para otros usuarios (debe tener permisos 600)");
+    // Another account that owns the file may change it at will, whatever its mode says now.
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        throw EKeyFileError("El archivo de " + std::string(what) + " \"" + file.string() + "\" pertenece a otra cuenta");
 }
 
 ChannelKey ReadChannelKey(const std::filesystem::path& file)

@@ -30,6 +30,7 @@ struct CallerInfo {
     std::array<std::string, kIdentities> identities;
     bool trusted = false;     // the transport vouches for the caller (a peer process of this computer)
     bool forwarded = false;   // the call came from another server on behalf of its own caller
+    std::string origin;       // the TCP source address of the connection; empty for other transports
 };
 
 class ObjectContext {
@@ -45,6 +46,7 @@ public:
     const std::string& CallerIdentity(std::size_t index) const;
     bool IsTrusted() const { return caller_.trusted; }
     bool IsForwarded() const { return caller_.forwarded; }
+    const std::string& CallerOrigin() const { return caller_.origin; }
     void SetCaller(CallerInfo caller) { caller_ = std::move(caller); }
 
     // The computer of the host that runs the object (hosts in one process may stand for several).

@@ -96,7 +96,7 @@ Descriptor lockBeside(const fs::path& target)
 {
     fs::path lockPath = target;
     lockPath += ".lock";
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);   // others may still lock it read-only
     if (fd < 0 && (errno == EACCES || errno == EROFS))
         fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);   // flock needs no write access
     if (fd < 0)
@@ -120,14 +120,15 @@ fs::path temporaryBeside(const fs::path& target)
 // Writes the new content to a fresh temporary file with the target's permissions, flushed to disk.
 // Replacing a file, the temporary one is owner-only from its creation and only then given the
 // file's own mode: made with the default mode first, it could be opened by others in the moment
-// before its mode is narrowed, and read once the content is in. A new file gets the default mode.
+// before its mode is narrowed, and read once the content is in. A new file gets 0644 at most (the
+// umask may narrow it): under a umask of 0 the default mode would let any account rewrite it.
 fs::path writeTemporary(const fs::path& target, const std::string& content)
 {
     struct stat st {};
     const bool replacing = ::stat(target.c_str(), &st) == 0;
     for (int attempt = 0;; ++attempt) {
         fs::path tmp = temporaryBeside(target);
-        Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666));
+        Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0644));
         if (fd.get() < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;   // a leftover of a writer that died

@@ -1,5 +1,7 @@
 #include "runtime/os/PrivateFolder.h"
 
+#include "runtime/os/InstallFolders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,8 +45,7 @@ FolderCheck CheckPrivateFolder(const std::filesystem::path& folder, bool narrow)
 FolderCheck MakePrivateFolder(const std::filesystem::path& folder)
 {
     if (!folder.empty() && folder.has_parent_path()) {
-        std::error_code ignored;   // a parent that cannot be made shows as a missing folder below
-        std::filesystem::create_directories(folder.parent_path(), ignored);
+        MakeFolders(folder.parent_path());   // a parent that cannot be made shows as a missing folder below
     }
     // Made owner-only from the start; an existing one (or anything in its place) is checked below.
     if (!folder.empty()) ::mkdir(folder.c_str(), 0700);

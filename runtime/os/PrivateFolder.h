@@ -19,7 +19,7 @@ enum class FolderCheck {
 // 0700 through the descriptor and then counts as private (OpenToOthers only when that fails).
 FolderCheck CheckPrivateFolder(const std::filesystem::path& folder, bool narrow = false);
 
-// Makes `folder` (its parents as needed, with the default mode) with mode 0700 when it is missing,
+// Makes `folder` (its parents as needed, 0755 whatever the umask) with mode 0700 when it is missing,
 // and checks it as CheckPrivateFolder(folder, true) does.
 FolderCheck MakePrivateFolder(const std::filesystem::path& folder);
 

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/SharedFile.h"
+#include "runtime/os/InstallFolders.h"
 
 #include <map>
 #include <mutex>
@@ -51,8 +52,7 @@ void update(Hive hive, const std::function<bool(HiveDocument&)>& change)
 {
     const std::filesystem::path path = hivePath(hive);
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
+        os::MakeFolders(path.parent_path());   // 0755 whatever the umask; a failure shows in the write
         files::editSharedFile(path, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
             HiveDocument doc = parseHive(current.value_or(std::string()), rootName(hive));
             if (!change(doc))

@@ -3,7 +3,11 @@
 #include "runtime/core/Seams.h"
 #include "server/dbstatus/TKvVelmorDBStatus.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 namespace kv::dbstatus {
 
@@ -15,22 +19,41 @@ SoundVerdicts& SoundVerdicts::Process()
 
 SoundVerdicts::SoundVerdicts(Check check) : check_(std::move(check)) {}
 
+std::size_t SoundVerdicts::DigestHash::operator()(const Digest& digest) const noexcept
+{
+    // The digest is already uniform: its first bytes make a good bucket number.
+    std::size_t bucket = 0;
+    std::memcpy(&bucket, digest.data(), sizeof bucket);
+    return bucket;
+}
+
+SoundVerdicts::Digest SoundVerdicts::DigestOf(const std::string& connectionString)
+{
+    Digest digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(connectionString.data(), connectionString.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size())
+        throw std::runtime_error("No se pudo calcular el resumen SHA-256 de la cadena de conexión");
+    return digest;
+}
+
 void SoundVerdicts::CheckDatabase(const std::string& connectionString, std::chrono::milliseconds keep)
 {
     if (keep.count() <= 0) {
         check_(connectionString);
         return;
     }
+    const Digest key = DigestOf(connectionString);
     const Time began = clock().steadyNow();
     std::uint64_t failures = 0;
-    if (KeptSound(connectionString, began, keep, failures)) return;
+    if (KeptSound(key, began, keep, failures)) return;
     try {
         check_(connectionString);
     } catch (...) {
-        Forget(connectionString);
+        Forget(key);
         throw;
     }
-    Remember(connectionString, began, keep, failures);
+    Remember(key, began, failures);
 }
 
 std::size_t SoundVerdicts::KeptCount() const
@@ -39,36 +62,33 @@ std::size_t SoundVerdicts::KeptCount() const
     return sound_.size();
 }
 
-bool SoundVerdicts::KeptSound(const std::string& connectionString, Time now, std::chrono::milliseconds keep,
-                              std::uint64_t& failures) const
+bool SoundVerdicts::KeptSound(const Digest& key, Time now, std::chrono::milliseconds keep, std::uint64_t& failures)
 {
     std::lock_guard lock(mutex_);
     failures = failures_;
-    const auto found = sound_.find(connectionString);
-    return found != sound_.end() && now >= found->second && now - found->second < keep;
+    // At most MaxKept entries: a sweep per look-up costs little next to the check it may spare.
+    std::erase_if(sound_, [&](const auto& entry) { return now >= entry.second && now - entry.second >= keep; });
+    const auto found = sound_.find(key);
+    return found != sound_.end() && now >= found->second;
 }
 
-void SoundVerdicts::Remember(const std::string& connectionString, Time checkedAt, std::chrono::milliseconds keep,
-                             std::uint64_t failuresBefore)
+void SoundVerdicts::Remember(const Digest& key, Time checkedAt, std::uint64_t failuresBefore)
 {
     std::lock_guard lock(mutex_);
     if (failures_ != failuresBefore) return;
-    if (sound_.size() >= MaxKept && !sound_.contains(connectionString)) {
-        const Time now = clock().steadyNow();
-        std::erase_if(sound_, [&](const auto& entry) { return now - entry.second >= keep; });
-        if (sound_.size() >= MaxKept)
-            sound_.erase(std::min_element(sound_.begin(), sound_.end(),
-                                          [](const auto& a, const auto& b) { return a.second < b.second; }));
-    }
+    // Verdicts whose time is over went at the look-up; what is left is still good, so the oldest goes.
+    if (sound_.size() >= MaxKept && !sound_.contains(key))
+        sound_.erase(std::min_element(sound_.begin(), sound_.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
     // Of two sound checks at once, the later beginning counts.
-    const auto [entry, added] = sound_.try_emplace(connectionString, checkedAt);
+    const auto [entry, added] = sound_.try_emplace(key, checkedAt);
     if (!added) entry->second = std::max(entry->second, checkedAt);
 }
 
-void SoundVerdicts::Forget(const std::string& connectionString)
+void SoundVerdicts::Forget(const Digest& key)
 {
     std::lock_guard lock(mutex_);
-    sound_.erase(connectionString);
+    sound_.erase(key);
     ++failures_;
 }
 

@@ -10,7 +10,12 @@
 // Time is the process clock's (kv::clock()); the time kept counts from when the check began. Safe to
 // call from any thread; the check itself runs outside the lock, so checks of different databases
 // run side by side. The strings kept are bounded.
+//
+// A connection string carries the database's password: what is kept is its SHA-256 digest, never
+// the string, and a verdict whose time is over is dropped at the next look-up, so a string is not
+// held a moment longer than its verdict.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +31,7 @@ public:
     // Raises the verdict of the database the string names; returning means sound.
     using Check = std::function<void(const std::string& connectionString)>;
 
-    // Strings kept at once; past it, those whose time is over go, then the oldest.
+    // Strings kept at once; past it, the oldest goes.
     static constexpr std::size_t MaxKept = 1024;
 
     // The one of this process (TKvVelmorDBStatus::CheckDatabase), shared by every session object.
@@ -43,18 +48,23 @@ public:
 
 private:
     using Time = std::chrono::steady_clock::time_point;
+    using Digest = std::array<unsigned char, 32>;
+    struct DigestHash {
+        std::size_t operator()(const Digest& digest) const noexcept;
+    };
 
-    // Whether the string's sound verdict is still kept; else the failures counted so far.
-    bool KeptSound(const std::string& connectionString, Time now, std::chrono::milliseconds keep,
-                   std::uint64_t& failures) const;
+    static Digest DigestOf(const std::string& connectionString);
+
+    // Whether the string's sound verdict is still kept; else the failures counted so far. Drops
+    // every verdict whose time is over.
+    bool KeptSound(const Digest& key, Time now, std::chrono::milliseconds keep, std::uint64_t& failures);
     // Keeps the verdict unless a check failed meanwhile (that failure may be the newer word).
-    void Remember(const std::string& connectionString, Time checkedAt, std::chrono::milliseconds keep,
-                  std::uint64_t failuresBefore);
-    void Forget(const std::string& connectionString);
+    void Remember(const Digest& key, Time checkedAt, std::uint64_t failuresBefore);
+    void Forget(const Digest& key);
 
     Check check_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, Time> sound_;   // connection string -> when its sound check began
+    std::unordered_map<Digest, Time, DigestHash> sound_;   // digest of the string -> when its sound check began
     std::uint64_t failures_ = 0;                     // checks that failed, of any string
 };
 

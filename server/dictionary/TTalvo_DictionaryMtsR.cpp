@@ -2,6 +2,7 @@
 
 #include "platform/except/CatalogueResult.h"
 #include "platform/except/HandleServerException.h"
+#include "platform/log/LogOnlyDetail.h"
 #include "platform/sql/DialectAlternatives.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "platform/sysinfo/TSPStringConnection.h"
@@ -14,6 +15,7 @@
 #include "server/dictionary/SchemaVersion.h"
 
 #include <charconv>
+#include <filesystem>
 #include <mutex>
 
 namespace kv::dictionary {
@@ -141,7 +143,9 @@ void TTalvo_DictionaryMtsR::Reconnect(bool shaped, const IsolationLevelEnum* lev
         // as a private key others may read is never used.
         if (*type == DatabaseType::SQLITE)
             if (const auto file = SqliteFileOpenToOthers(text))
-                throw EDatabaseError("El diccionario \"" + *file + "\" es accesible para otros usuarios (debe tener permisos 600)");
+                ThrowWithLogDetail(EDatabaseError("El diccionario \"" + std::filesystem::path(*file).filename().string() +
+                                                  "\" es accesible para otros usuarios (debe tener permisos 600)"),
+                                   "Archivo: " + *file);   // the caller gets the name, the log the folder
     } catch (...) {
         connection_.SetConnected(false);
         throw;

@@ -142,10 +142,16 @@ public:
     // password is an error result (ETalvo 1006) and changes nothing, as is a new one of more than
     // MaxPasswordCipherBlocks blocks (kv::ECipherError).
     // A given password is refused (does not match) without deciphering anything when it has more than
-    // MaxPasswordCipherBlocks blocks or carries a block of the stored cipher text: the stored bytes
-    // are no proof of knowing the password.
+    // MaxPasswordCipherBlocks blocks or carries a block of any cipher text the dictionary stores
+    // (every user's Clave, every company's ClaveBD, the dictionary's connection password): stored
+    // bytes are no proof of knowing the password. The new password's blocks join the stored ones.
     void ChangePassword(std::int32_t UserId, const std::string& OldPassword, const std::string& NewPassword,
                         Variant& Value);
+
+    // Reads the blocks of every cipher text the dictionary stores and keeps them for the process in
+    // place of those read before (InstallationCipherBlocks); the password checks refuse them. The
+    // data object calls it whenever it loads the dictionary. Raises what the read raises.
+    void ReadStoredCipherBlocks();
 
     // ---- Label readers (the exception driver's) ------------------------------------------------
     // The title of the column or table named after the last "." of `Name`; empty when none.
@@ -200,7 +206,10 @@ private:
     template <class Body>
     void Read(const char* method, const CallerTexts& callers, Variant& Value, Body&& body);
     Variant ErrorResult(const char* method, const CallerTexts& callers, std::exception_ptr error) const;
-    bool PasswordMatches(const Variant& stored, const std::string& given) const;
+    bool PasswordMatches(const Variant& stored, const std::string& given);
+    // Whether `given` carries a block the dictionary stores; the blocks are read first when the
+    // process keeps none for the installation.
+    bool CarriesStoredBlock(const std::string& given);
     std::string LabelOf(const char* statement, const std::string& name);
     Variant ReadMenu(const std::string& statement, std::vector<Variant> parameters);
 

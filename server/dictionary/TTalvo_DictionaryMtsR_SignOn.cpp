@@ -2,13 +2,18 @@
 // readers of the exception driver.
 
 #include "platform/crypto/EncryptText.h"
+#include "platform/crypto/StoredCipherBlocks.h"
 #include "platform/except/ETalvo.h"
+#include "platform/sysinfo/TKvSysInfoGateWay.h"
 #include "platform/sysinfo/TSPStringConnection.h"
+#include "platform/sysinfo/TSysInfo.h"
 #include "runtime/text/Text.h"
 #include "server/dictionary/DictionaryStatements.h"
+#include "server/dictionary/InstallationCipherBlocks.h"
 #include "server/dictionary/ReaderFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kv::dictionary {
 
@@ -58,16 +63,42 @@ std::string AfterLastPoint(const std::string& name)
 } // namespace
 
 // A given password is looked at in the order of what it costs: its blocks are counted, compared with
-// the stored ones, and only then deciphered. Enciphering pads at random, so a client that knows the
-// password never sends a block of the stored text; one that does copied the dictionary.
-bool TTalvo_DictionaryMtsR::PasswordMatches(const Variant& stored, const std::string& given) const
+// the stored ones (the user's own, then every other the dictionary keeps), and only then deciphered.
+// Enciphering pads at random, so a client that knows the password never sends a stored block; one
+// that does copied the dictionary, and another row's password of the same clear text would match.
+bool TTalvo_DictionaryMtsR::PasswordMatches(const Variant& stored, const std::string& given)
 {
     if (stored.isNull() && given.empty()) return true;
     const std::string kept = VarToStr(stored);
     if (given.empty()) return SameSecret(ClearPassword(kept), given);
-    if (CipherBlockCount(given) > MaxPasswordCipherBlocks || SharesCipherBlock(given, kept)) return false;
+    if (CipherBlockCount(given) > MaxPasswordCipherBlocks || SharesCipherBlock(given, kept) ||
+        CarriesStoredBlock(given))
+        return false;
     return SameSecret(ClearPassword(kept),
                       sysinfo::TSPStringConnection::DecryptConnectionStream(given, MaxPasswordCipherBlocks));
+}
+
+bool TTalvo_DictionaryMtsR::CarriesStoredBlock(const std::string& given)
+{
+    InstallationCipherBlocks& stored = InstallationCipherBlocks::OfProcess();
+    if (const std::optional<bool> carried = stored.CarriedBy(key_, given)) return *carried;
+    ReadStoredCipherBlocks();
+    return stored.CarriedBy(key_, given).value_or(true);
+}
+
+// The dictionary's connection password is enciphered under the same key and given out by the
+// system-information service: it is refused as well.
+void TTalvo_DictionaryMtsR::ReadStoredCipherBlocks()
+{
+    InstallationCipherBlocks& stored = InstallationCipherBlocks::OfProcess();
+    const std::uint64_t additions = stored.Additions(key_);
+    StoredCipherBlocks blocks;
+    blocks.Add(sysinfo::TKvSysInfoGateWay::SysServerNewInstance(key_)->ConnectionStream());
+    statement_ = st::kStoredCiphers;
+    RecordsetRef rows = OpenQuery(statement_, adXactReadUncommitted);
+    if (rows && rows->RecordCount() > 0)
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) blocks.Add(VarToStr(rows->Value(0)));
+    stored.Replace(key_, std::move(blocks), additions);
 }
 
 void TTalvo_DictionaryMtsR::GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data,
@@ -125,6 +156,7 @@ void TTalvo_DictionaryMtsR::ChangePassword(std::int32_t UserId, const std::strin
         statement_ = st::kChangePassword + std::to_string(UserId);
         const Variant parameters[] = {Variant(NewPassword)};
         connection_.Connection().Execute(statement_, parameters);
+        InstallationCipherBlocks::OfProcess().Add(key_, NewPassword);
     });
 }
 

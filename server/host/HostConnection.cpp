@@ -3,8 +3,10 @@
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/BlockChannel.h"
 #include "server/host/CallGate.h"
+#include "server/host/HeldSessions.h"
 #include "server/host/HostInterpreter.h"
 #include "server/host/HostMessages.h"
+#include "server/host/PeerHelloServer.h"
 #include "server/host/WorkerPool.h"
 
 #include <sys/socket.h>
@@ -14,9 +16,11 @@ namespace kv::host {
 
 HostConnection::HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello,
                                InterpreterLimits limits, ChannelLimits channelLimits, WorkerPool& workers,
-                               CallGate& gate, std::function<void()> ended)
+                               CallGate& gate, std::function<void()> ended, std::shared_ptr<const HeldSessions> sessions,
+                               std::chrono::milliseconds sessionIdleTimeout)
     : fd_(fd), factory_(std::move(factory)), hello_(std::move(hello)), limits_(limits), channelLimits_(channelLimits),
-      ended_(std::move(ended)), workers_(workers), gate_(gate), reader_(&HostConnection::serve, this)
+      ended_(std::move(ended)), sessions_(std::move(sessions)), sessionIdleTimeout_(sessionIdleTimeout), workers_(workers),
+      gate_(gate), reader_(&HostConnection::serve, this)
 {
 }
 
@@ -58,6 +62,14 @@ void HostConnection::serveOne(BlockChannel& channel, TDataBlockInterpreter& inte
     gate_.leave();
 }
 
+// A signed-on client may leave its session open between calls (over lunch), still not for ever.
+// Anyone may make an object without signing on, so objects alone earn no more than IdleTimeout.
+std::chrono::milliseconds HostConnection::idleTimeout(const HostInterpreter& interpreter) const
+{
+    const bool session = sessions_->any() || (hello_->isPeer() && interpreter.HoldsObjects());
+    return session ? sessionIdleTimeout_ : channelLimits_.idleTimeout;
+}
+
 void HostConnection::serve() noexcept
 {
     try {
@@ -67,9 +79,7 @@ void HostConnection::serve() noexcept
         HostInterpreter interpreter(channel, factory_, limits_, *hello_);
         channel->setInterpreter(&interpreter);
         while (!channel->damaged()) {
-            // A peer holding objects is a client between calls (a session left open over lunch);
-            // only a connection that holds nothing is closed for idling.
-            channel->setIdleTimeout(interpreter.HoldsObjects() ? std::chrono::milliseconds(0) : channelLimits_.idleTimeout);
+            channel->setIdleTimeout(idleTimeout(interpreter));
             DataBlockRef block;
             try {
                 block = channel->read();
@@ -84,8 +94,9 @@ void HostConnection::serve() noexcept
     } catch (...) {
         // A reply not taken in time, or the connection gone: it ends either way.
     }
-    ::shutdown(fd_, SHUT_RDWR);
+    // Finished before the peer can see the end: a newcomer it lets in finds the slot free.
     finished_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
     if (ended_) ended_();
 }
 

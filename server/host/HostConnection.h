@@ -8,12 +8,17 @@
 // The worker only builds the reply; the reader thread writes it, within the send deadline, before
 // it reads the next block. A peer that does not read its replies holds its own connection only,
 // never a worker, and loses the connection when the deadline passes.
+//
+// Between calls a connection waits for its next block at most IdleTimeout, or SessionIdleTimeout
+// while one of its objects holds a signed-on session (or, after a good peer hello, while it holds
+// any object: the peer server proved the installation's key).
 
 #include "platform/socket/BlockChannel.h"
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "runtime/complus/ObjectContext.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -21,14 +26,18 @@
 namespace kv::host {
 
 class CallGate;
+class HeldSessions;
+class HostInterpreter;
 class PeerHelloServer;
 class WorkerPool;
 
 class HostConnection {
 public:
     // Takes `fd`; starts serving at once. `ended` is called on the reader thread as it ends.
+    // `sessions` counts the connection's objects that hold a signed-on session.
     HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello, InterpreterLimits limits,
-                   ChannelLimits channelLimits, WorkerPool& workers, CallGate& gate, std::function<void()> ended);
+                   ChannelLimits channelLimits, WorkerPool& workers, CallGate& gate, std::function<void()> ended,
+                   std::shared_ptr<const HeldSessions> sessions, std::chrono::milliseconds sessionIdleTimeout);
     // Closes the socket and waits for the reader.
     ~HostConnection();
     HostConnection(const HostConnection&) = delete;
@@ -41,6 +50,7 @@ public:
 private:
     void serve() noexcept;
     void serveOne(BlockChannel& channel, TDataBlockInterpreter& interpreter, const DataBlockRef& block);
+    std::chrono::milliseconds idleTimeout(const HostInterpreter& interpreter) const;
 
     const int fd_;
     const LocalObjectFactory factory_;
@@ -48,6 +58,8 @@ private:
     const InterpreterLimits limits_;
     const ChannelLimits channelLimits_;
     const std::function<void()> ended_;
+    const std::shared_ptr<const HeldSessions> sessions_;
+    const std::chrono::milliseconds sessionIdleTimeout_;
     WorkerPool& workers_;
     CallGate& gate_;
     std::atomic<bool> finished_{false};

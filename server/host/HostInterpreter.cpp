@@ -32,7 +32,9 @@ HostInterpreter::HostInterpreter(std::shared_ptr<BlockChannel> channel, LocalObj
 void HostInterpreter::InterpretBlock(const DataBlockRef& block)
 {
     const std::int32_t signature = block->Signature();
-    if (!IsReplySignature(signature) && (signature & asMask) != asPeerHello) hello_.noteOtherRequest();
+    // Only a request of the hello's own action is a hello; anything else, a reply included, closes
+    // the window in which a hello is taken.
+    if (IsReplySignature(signature) || (signature & asMask) != asPeerHello) hello_.noteOtherRequest();
     TDataBlockInterpreter::InterpretBlock(block);
 }
 

@@ -190,7 +190,13 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
     settings.maxBlockBytes = ini.number("Limits", "MaxBlockBytes", settings.maxBlockBytes, kMinBlockBytes, kMaxBlockBytes);
     settings.maxConnections = ini.number("Limits", "MaxConnections", settings.maxConnections, 1, kMaxConnections);
     settings.maxObjects = ini.number("Limits", "MaxObjects", settings.maxObjects, 1, kMaxObjects);
+    settings.maxObjectsPerAddress =
+        ini.number("Limits", "MaxObjectsPerAddress", settings.maxObjectsPerAddress, 1, kMaxObjects);
+    settings.maxObjectsPerAccount =
+        ini.number("Limits", "MaxObjectsPerAccount", settings.maxObjectsPerAccount, 1, kMaxObjects);
     settings.workers = ini.number("Limits", "Workers", settings.workers, 1, kMaxWorkers);
+    // At least one worker is always left to the callers of this server alone.
+    settings.peerWorkers = ini.number("Limits", "PeerWorkers", settings.workers / 2, 0, settings.workers - 1);
     settings.maxConnectionsPerAddress =
         ini.number("Limits", "MaxConnectionsPerAddress", settings.maxConnectionsPerAddress, 1, kMaxConnections);
     settings.maxUnixConnections = ini.number("Limits", "MaxUnixConnections", settings.maxUnixConnections, 1, kMaxConnections);
@@ -198,9 +204,12 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
         ini.number("Limits", "MaxUnixConnectionsPerAccount", settings.maxUnixConnectionsPerAccount, 1, kMaxConnections);
     settings.blockTimeout = ini.milliseconds("Limits", "BlockTimeout", settings.blockTimeout, kMaxLimitMs);
     settings.idleTimeout = ini.milliseconds("Limits", "IdleTimeout", settings.idleTimeout, kMaxLimitMs);
+    // A signed-on client never gets less time than one that is not.
+    settings.sessionIdleTimeout = std::max(
+        settings.idleTimeout, ini.milliseconds("Limits", "SessionIdleTimeout", settings.sessionIdleTimeout, kMaxLimitMs));
     settings.sendTimeout = ini.milliseconds("Limits", "SendTimeout", settings.sendTimeout, kMaxLimitMs);
     settings.connectTimeout = std::chrono::milliseconds(ini.number("Remote", "ConnectTimeout", 5000, 1, kMaxConnectMs));
-    settings.callTimeout = std::chrono::milliseconds(ini.number("Remote", "CallTimeout", 60000, 1, kMaxCallMs));
+    settings.callTimeout = std::chrono::milliseconds(ini.number("Remote", "CallTimeout", 15000, 1, kMaxCallMs));
     settings.peerKeyFile = ini.path("Remote", "PeerKeyFile", "");
     settings.peers = peersOf(ini);
     return settings;

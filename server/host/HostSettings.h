@@ -39,12 +39,18 @@ struct HostSettings {
     std::size_t maxUnixConnections = 64;                 // [Limits] MaxUnixConnections: over the Unix socket
     std::size_t maxUnixConnectionsPerAccount = 16;       // [Limits] MaxUnixConnectionsPerAccount
     std::size_t maxObjects = 1024;                       // [Limits] MaxObjects, per connection
+    std::size_t maxObjectsPerAddress = 1024;             // [Limits] MaxObjectsPerAddress: TCP, all connections
+    std::size_t maxObjectsPerAccount = 1024;             // [Limits] MaxObjectsPerAccount: Unix socket, all connections
     std::size_t workers = 8;                             // [Limits] Workers: calls served at once
+    std::size_t peerWorkers = 4;                         // [Limits] PeerWorkers: of them, waiting on other servers
     std::chrono::milliseconds blockTimeout{30000};       // [Limits] BlockTimeout: a block whole, from its first byte
-    std::chrono::milliseconds idleTimeout{300000};       // [Limits] IdleTimeout: no block begun, no object held
+    std::chrono::milliseconds idleTimeout{300000};       // [Limits] IdleTimeout: no block begun, no session held
+    // [Limits] SessionIdleTimeout: no block begun while an object holds a signed-on session (never
+    // shorter than IdleTimeout).
+    std::chrono::milliseconds sessionIdleTimeout{14400000};
     std::chrono::milliseconds sendTimeout{30000};        // [Limits] SendTimeout: a reply written whole
     std::chrono::milliseconds connectTimeout{5000};      // [Remote] ConnectTimeout
-    std::chrono::milliseconds callTimeout{60000};        // [Remote] CallTimeout
+    std::chrono::milliseconds callTimeout{15000};        // [Remote] CallTimeout: one call, to its whole reply
     // [Remote] PeerKeyFile; empty: calls are neither forwarded to other servers nor taken from them.
     std::filesystem::path peerKeyFile;
     // [Peers] NAME=host:port, by upper-cased server name (names compare ignoring ASCII case).

@@ -24,8 +24,9 @@ HResult failure(ExcepInfo* excep, const char* what)
 
 } // namespace
 
-HostedObject::HostedObject(std::unique_ptr<ObjectHandle> handle, CallerInfo caller)
-    : handle_(std::move(handle)), caller_(std::move(caller))
+HostedObject::HostedObject(std::unique_ptr<ObjectHandle> handle, CallerInfo caller, ObjectQuota::Seat seat,
+                           std::unique_ptr<SignOnWatch> watch)
+    : seat_(std::move(seat)), handle_(std::move(handle)), caller_(std::move(caller)), watch_(std::move(watch))
 {
 }
 
@@ -52,6 +53,7 @@ HResult HostedObject::Invoke(DispId id, std::uint16_t kind, std::span<Variant> a
     } catch (...) {
         return failure(excep, "Unknown exception");
     }
+    if (watch_) watch_->observe(id, kind, args, hr);
     return hr;
 }
 

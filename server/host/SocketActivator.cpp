@@ -3,6 +3,7 @@
 #include "platform/socket/SocketTarget.h"
 #include "runtime/complus/ComPlusErrors.h"
 #include "runtime/text/Text.h"
+#include "server/host/PeerCallShare.h"
 #include "server/host/PeerKey.h"
 #include "server/host/PeerSessionProxy.h"
 
@@ -24,7 +25,8 @@ PeerHelloIdentity identityFor(const std::string& thisServer)
 
 SocketActivator::SocketActivator(std::shared_ptr<const PeerKey> key, std::string thisServer,
                                  std::map<std::string, PeerAddress> peers, PeerLinkOptions options)
-    : key_(std::move(key)), thisServer_(std::move(thisServer)), peers_(std::move(peers)), options_(options)
+    : key_(std::move(key)), thisServer_(std::move(thisServer)), peers_(std::move(peers)), options_(options),
+      share_(std::make_shared<PeerCallShare>(options.peerWorkers))
 {
 }
 
@@ -56,8 +58,9 @@ std::unique_ptr<ObjectHandle> SocketActivator::createHandle(std::string_view ser
     target.port = address.port;
     std::shared_ptr<PeerLink> link;
     try {
+        const PeerCallShare::Place place = share_->take();
         link = std::make_shared<PeerLink>(target, answerNamesAt(serverName, address), *key_, identityFor(thisServer_),
-                                          classKey, options_);
+                                          classKey, options_, share_);
     } catch (const std::exception& e) {
         throw ERemoteActivationError(what + ": server " + std::string(serverName) + " cannot be reached (" +
                                      e.what() + ")");

@@ -5,7 +5,8 @@
 // the class made there by program id) and holds it, with the one remote object, until the handle
 // goes. The daemon that answers must give the name asked for or another name [Peers] lists at the
 // same address. An empty name, or a server that cannot be reached or fails the hello, raises
-// ERemoteActivationError; nothing ever falls back to this computer.
+// ERemoteActivationError; nothing ever falls back to this computer. Its handles share one
+// PeerCallShare (options.peerWorkers places): a wait on another server beyond it is refused at once.
 
 #include "runtime/complus/RemoteActivator.h"
 #include "server/host/HostSettings.h"
@@ -17,6 +18,7 @@
 
 namespace kv::host {
 
+class PeerCallShare;
 class PeerKey;
 
 class SocketActivator final : public RemoteActivator {
@@ -37,6 +39,7 @@ private:
     const std::string thisServer_;
     const std::map<std::string, PeerAddress> peers_;   // by upper-cased server name
     const PeerLinkOptions options_;
+    const std::shared_ptr<PeerCallShare> share_;
 };
 
 } // namespace kv::host

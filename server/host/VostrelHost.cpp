@@ -2,11 +2,13 @@
 
 #include "runtime/complus/ComPlusHost.h"
 #include "platform/socket/BlockChannel.h"
+#include "server/host/HeldSessions.h"
 #include "server/host/HostConnection.h"
 #include "server/host/HostMessages.h"
 #include "server/host/HostedObject.h"
 #include "server/host/PeerHelloServer.h"
 #include "server/host/WorkerPool.h"
+#include "server/objects/Vostrel_TLB.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -190,6 +192,7 @@ void VostrelHost::accept(int listener, bool local)
     if (!local) {
         caller = PeerPolicy::networkCaller();
         peer.who = addressText(address);
+        caller->origin = peer.who;
     } else if (const std::optional<ucred> credentials = credentialsOf(fd)) {
         caller = policy_.callerOf(credentials->uid, credentials->gid);
         peer.who = std::to_string(credentials->uid);
@@ -204,13 +207,17 @@ void VostrelHost::accept(int listener, bool local)
         // The hello may turn the connection into a peer server's; objects are made for whoever it
         // is when they are made (no object is made before a hello: a hello after a call is refused).
         auto hello = std::make_shared<PeerHelloServer>(peerKey_, host_->computerName(), *caller);
-        auto factory = [this, hello](const Guid& clsid) { return create(clsid, hello->caller()); };
+        auto sessions = std::make_shared<HeldSessions>();
+        auto factory = [this, hello, peer, sessions](const Guid& clsid) {
+            return create(clsid, hello->caller(), peer, sessions);
+        };
         auto ended = [signal = ended_] {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t n = ::write(signal, &one, sizeof one);
         };
         connections_.push_back(Served{peer, std::make_unique<HostConnection>(fd, std::move(factory), hello, limits,
-                                                                             channelLimits, *workers_, gate_, ended)});
+                                                                             channelLimits, *workers_, gate_, ended,
+                                                                             sessions, settings_.sessionIdleTimeout)});
     } catch (...) {
         ::close(fd);
     }
@@ -244,13 +251,18 @@ void VostrelHost::refuse(int fd, const char* message)
     ::close(fd);
 }
 
-std::shared_ptr<IDispatchObj> VostrelHost::create(const Guid& clsid, const CallerInfo& caller) const
+// Runs on a worker: the quota is shared by every connection's calls.
+std::shared_ptr<IDispatchObj> VostrelHost::create(const Guid& clsid, const CallerInfo& caller, const Peer& peer,
+                                                  const std::shared_ptr<HeldSessions>& sessions)
 {
     // The library's word decides, not the hive's: a class for this process only never leaves it.
     if (!creatable_.contains(clsid)) return nullptr;
     const std::string key = clsid.toString();
     if (!host_->isRegistered(key)) return nullptr;
-    return std::make_shared<HostedObject>(host_->createHandle(key), caller);
+    ObjectQuota::Seat seat = peer.local ? quota_.take("account " + peer.who, settings_.maxObjectsPerAccount)
+                                        : quota_.take("address " + peer.who, settings_.maxObjectsPerAddress);
+    auto watch = clsid == objects::CLASS_TalvoSession ? std::make_unique<SignOnWatch>(sessions) : nullptr;
+    return std::make_shared<HostedObject>(host_->createHandle(key), caller, std::move(seat), std::move(watch));
 }
 
 void VostrelHost::reapFinished()

@@ -7,6 +7,8 @@
 // Each transport has slots of its own, so a flood on one never locks the other out: TCP up to
 // MaxConnections, at most MaxConnectionsPerAddress from one address; the Unix socket up to
 // MaxUnixConnections, at most MaxUnixConnectionsPerAccount from one account (its peer credentials).
+// The objects made for one address (MaxObjectsPerAddress) or one account (MaxObjectsPerAccount)
+// are capped across all its connections, beside each connection's own MaxObjects.
 //
 // Stopping (requestStop, safe from a signal handler) closes the listeners and removes the socket
 // file, refuses new calls, lets the calls in flight reply (bounded), then ends every connection,
@@ -15,6 +17,7 @@
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "server/host/CallGate.h"
 #include "server/host/HostSettings.h"
+#include "server/host/ObjectQuota.h"
 #include "server/host/PeerCaller.h"
 
 #include <chrono>
@@ -31,6 +34,7 @@ namespace kv::host {
 
 KV_EXCEPTION_CLASS(EHostStart, Exception);
 
+class HeldSessions;
 class HostConnection;
 class PeerKey;
 class WorkerPool;
@@ -71,7 +75,8 @@ private:
     void accept(int listener, bool local);
     bool hasRoomFor(const Peer& peer) const;
     void refuse(int fd, const char* message);
-    std::shared_ptr<IDispatchObj> create(const Guid& clsid, const CallerInfo& caller) const;
+    std::shared_ptr<IDispatchObj> create(const Guid& clsid, const CallerInfo& caller, const Peer& peer,
+                                         const std::shared_ptr<HeldSessions>& sessions);
     void reapFinished();
     void closeListeners() noexcept;
     void stopConnections();
@@ -89,6 +94,7 @@ private:
     int port_ = 0;
     CallGate gate_;
     std::unique_ptr<WorkerPool> workers_;
+    ObjectQuota quota_;
     std::list<Served> connections_;
 };
 

@@ -60,7 +60,8 @@ int main(int argc, char* argv[])
         if (peerKey)
             kv::objects::CoTalvoSession::SetActivator(std::make_shared<SocketActivator>(
                 peerKey, classes.host->computerName(), settings.peers,
-                PeerLinkOptions{settings.connectTimeout, settings.callTimeout, settings.maxBlockBytes}));
+                PeerLinkOptions{settings.connectTimeout, settings.callTimeout, settings.maxBlockBytes,
+                                settings.peerWorkers}));
         serveUntilStopped(settings, classes, peerKey);
         kv::objects::CoTalvoSession::SetActivator(nullptr);
         // The pooled objects go with the host, while host mode still holds for their loggers.

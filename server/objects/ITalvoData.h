@@ -38,6 +38,15 @@ public:
                                          std::string& aProgId, std::string& aClassGuid, Variant& Value) = 0;
 };
 
+// Whom a sign-on names, found as InitLogin finds them and nothing else read: the installation as
+// the cache names it, the user's id (0: the name is no user of it) and whether the transport
+// proves the user (a network user) instead of a password.
+struct SignOnUser {
+    std::string installation;
+    std::int32_t userId = 0;
+    bool networkUser = false;
+};
+
 class ITalvoDataSecurity {
 public:
     virtual ~ITalvoDataSecurity() = default;
@@ -57,6 +66,10 @@ public:
     virtual void IsAppRegistered(recSessionProperties& ASession, std::int32_t process, bool& aResult,
                                  Variant& Value) = 0;
     virtual void IsValidServer(const std::string& hlNumber, const std::string& server, Variant& Value) = 0;
+    // The user of a sign-on before its password is looked at, for the back-off of guessing: the
+    // dictionary cache only, and never raises. A data object without a dictionary of its own (a
+    // stand-in) knows no user: every name counts as unknown.
+    virtual SignOnUser FindSignOnUser(const recSessionProperties&) { return {}; }
     // Not provided by the server: always raises.
     virtual void GetSystemInfoXML(std::string& xml) = 0;
 

@@ -60,13 +60,12 @@ ObjectSettings LoadObjectSettings(const std::filesystem::path& servicesIni)
     settings.descriptorLongKeyFile =
         resolved(base, ini.readString(Section, "DescriptorLongKeyFile", ""), "Keys/DescriptorLong.pem");
     settings.computerName = checkedComputerName(servicesIni, text::trim(ini.readString(Section, "ComputerName", "")));
-    SignOnBackOffLimits& backOff = settings.signOnBackOff;
-    backOff.failuresAllowed = std::clamp(ini.readInteger(Section, "SignOnFailures", backOff.failuresAllowed), 1, 100);
-    const int first = std::clamp(ini.readInteger(Section, "SignOnBackOff", int(backOff.firstWait.count())), 1, 3600);
-    const int longest =
-        std::clamp(ini.readInteger(Section, "SignOnBackOffLimit", int(backOff.longestWait.count())), first, 86400);
-    backOff.firstWait = std::chrono::seconds(first);
-    backOff.longestWait = std::chrono::seconds(longest);
+    guard::GuessLimits& backOff = settings.signOnBackOff;
+    backOff.freeFailures = std::clamp(ini.readInteger(Section, "SignOnFailures", backOff.freeFailures), 1, 100);
+    const int first = std::clamp(ini.readInteger(Section, "SignOnBackOff", 1), 1, 3600);
+    const int longest = std::clamp(ini.readInteger(Section, "SignOnBackOffLimit", 300), first, 86400);
+    backOff.firstWindow = std::chrono::seconds(first);
+    backOff.longestWindow = std::chrono::seconds(longest);
     settings.companyStatusKept = std::chrono::seconds(
         std::clamp(ini.readInteger(Section, "CompanyStatusKept", int(settings.companyStatusKept.count())), 0, 60));
     return settings;

@@ -5,7 +5,8 @@
 //   DescriptorLongKeyFile=Keys/DescriptorLong.pem   private key of long-form descriptors
 //   ComputerName=                                   this server's name when the system's is not wanted
 //                                                   (at most 20 bytes: the descriptor's server part)
-//   SignOnFailures=5          wrong sign-ons in a row a user name gets before its back-off window (1..100)
+//   SignOnFailures=5          wrong sign-ons a user name gets from its unfamiliar callers together
+//                             (and from each familiar caller) before a back-off window (1..100)
 //   SignOnBackOff=1           seconds of its first window; each next one doubles (1..3600)
 //   SignOnBackOffLimit=300    seconds the window grows to at most (SignOnBackOff..86400)
 //   CompanyStatusKept=5       seconds a company database found sound is not checked again at
@@ -14,7 +15,7 @@
 // owner only. Reading never creates the file; a missing file gives the defaults.
 
 #include "runtime/core/Exceptions.h"
-#include "server/objects/SignOnBackOff.h"
+#include "platform/guard/GuessPolicy.h"
 
 #include <chrono>
 #include <filesystem>
@@ -29,7 +30,7 @@ struct ObjectSettings {
     std::filesystem::path descriptorTagKeyFile;
     std::filesystem::path descriptorLongKeyFile;
     std::string computerName;   // empty: the system's own
-    SignOnBackOffLimits signOnBackOff;
+    guard::GuessLimits signOnBackOff;
     std::chrono::seconds companyStatusKept{5};
 };
 

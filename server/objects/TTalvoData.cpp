@@ -77,6 +77,7 @@ void TTalvoData::DoStartup()
             ObjectLog().WriteException(ltFail, "TTalvoData.DoStartup - " + hlNumber, error);
             continue;
         }
+        KeepStoredCipherBlocks(hlNumber);
         AddToCache(std::move(system));
     }
     LogDown("TTalvoData.DoStartup");
@@ -128,6 +129,15 @@ dictionary::TTalvo_DictionaryMtsR& TTalvoData::NewDataModule(const std::string& 
     dataModule_.reset();
     dataModule_ = std::make_unique<dictionary::TTalvo_DictionaryMtsR>(hlNumber);
     return *dataModule_;
+}
+
+void TTalvoData::KeepStoredCipherBlocks(const std::string& hlNumber)
+{
+    try {
+        NewDataModule(hlNumber).ReadStoredCipherBlocks();
+    } catch (const std::exception& error) {
+        ObjectLog().WriteException(ltError, "TTalvoData.KeepStoredCipherBlocks - " + hlNumber, error);
+    }
 }
 
 // ---- The frame ------------------------------------------------------------------------------------

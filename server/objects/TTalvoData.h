@@ -73,6 +73,7 @@ public:
     using ITalvoDataSecurity::UnRegisterApp;
     using ITalvoDataSecurity::IsAppRegistered;
     void IsValidServer(const std::string& hlNumber, const std::string& server, Variant& Value) override;
+    SignOnUser FindSignOnUser(const recSessionProperties& ASession) override;
     void ValidateClientDescriptor(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess,
                                   Variant& Value) override;
     void InitLogin(recSessionProperties& ASession, Variant& Value) override;
@@ -134,6 +135,10 @@ private:
 
     // The object's data module, made anew for the installation.
     dictionary::TTalvo_DictionaryMtsR& NewDataModule(const std::string& hlNumber);
+    // Reads again the cipher blocks the installation's dictionary stores, which no password may
+    // carry; with the dictionary, whenever it is loaded. A failure is logged: the password check
+    // then reads them itself.
+    void KeepStoredCipherBlocks(const std::string& hlNumber);
 
     // Sessions.
     void RefreshDomains(const std::string& hlNumber);

@@ -30,6 +30,25 @@ void RequireCompanyForUser(const TTD_Company& company, std::int32_t userId, cons
     if (!company.Habilitada) throw ETalvo(TTalvoData::ObjectName, "ValidateCompanyUserSp", 1415, disabledParams);
 }
 
+// The domain a sign-on names: the session's own when it has one, else the domain of that name;
+// 0 when there is none, and the name is then looked for among the general administrators.
+std::int32_t SignOnDomainId(const recSessionProperties& r, TTD_System& system)
+{
+    if (r.IdDomain == 0 && !r.Domain.empty())
+        if (const TTD_Domain* domain = system.TD_Dictionary().TD_Domains().FindByName(r.Domain))
+            return domain->IdDominioCuenta;
+    return r.IdDomain;
+}
+
+const TTD_User* SignOnUserOf(const recSessionProperties& r, std::int32_t domainId, TTD_System& system)
+{
+    if (r.UserName.empty()) return nullptr;
+    TTD_Dictionary& dictionary = system.TD_Dictionary();
+    if (domainId <= 0) return dictionary.TD_GeneralAdmUsers().FindByName(r.UserName);
+    const TTD_Domain* domain = dictionary.TD_Domains().FindById(domainId);
+    return domain ? domain->TD_Users().FindByName(r.UserName) : nullptr;
+}
+
 } // namespace
 
 // ---- Filling the session record -------------------------------------------------------------------
@@ -64,13 +83,7 @@ void TTalvoData::FillDomainInformation(recSessionProperties& r, TTD_System& syst
 
 void TTalvoData::GetUserInformationSp(recSessionProperties& r, TTD_System& system)
 {
-    if (r.UserName.empty()) throw ETalvo(ObjectName, "GetUserInformationSp", 1005, "");
-    TTD_Dictionary& dictionary = system.TD_Dictionary();
-    const TTD_User* user = nullptr;
-    if (r.IdDomain <= 0)
-        user = dictionary.TD_GeneralAdmUsers().FindByName(r.UserName);
-    else if (const TTD_Domain* domain = dictionary.TD_Domains().FindById(r.IdDomain))
-        user = domain->TD_Users().FindByName(r.UserName);
+    const TTD_User* user = SignOnUserOf(r, r.IdDomain, system);
     if (!user) throw ETalvo(ObjectName, "GetUserInformationSp", 1005, "");
     FillUserInformation(r, *user);
 }
@@ -168,9 +181,7 @@ void TTalvoData::InitLogin(recSessionProperties& ASession, Variant& Value)
     Handled("InitLogin", r, Value, [&] {
         InitializeTalvoData();
         TTD_System& system = GetSystem(r.HlNumber);
-        if (r.IdDomain == 0 && !r.Domain.empty())
-            if (const TTD_Domain* domain = system.TD_Dictionary().TD_Domains().FindByName(r.Domain))
-                r.IdDomain = domain->IdDominioCuenta;
+        r.IdDomain = SignOnDomainId(r, system);
         GetUserInformationSp(r, system);
         FillDomainInformation(r, system);
         GetCompanyInfoSpByName(r, system);
@@ -178,6 +189,18 @@ void TTalvoData::InitLogin(recSessionProperties& ASession, Variant& Value)
         ASession = std::move(r);
     });
     LogDown(MethodLine("InitLogin"));
+}
+
+SignOnUser TTalvoData::FindSignOnUser(const recSessionProperties& ASession)
+{
+    try {
+        InitializeTalvoData();
+        TTD_System& system = GetSystem(ASession.HlNumber);
+        const TTD_User* user = SignOnUserOf(ASession, SignOnDomainId(ASession, system), system);
+        return {system.HlNumber(), user ? user->IdUser : 0, user && user->UsuarioRed};
+    } catch (...) {
+        return {};
+    }
 }
 
 void TTalvoData::AssignRol(recSessionProperties& ASession, Variant& aCustomAccess, Variant& aTalvoAccess, Variant& Value)

@@ -123,11 +123,14 @@ void TTalvoData::RefreshDomains(const std::string& hlNumber)
 {
     LogStart("TTalvoData.RefreshDomains");
     if (!text::trim(hlNumber).empty()) {
-        GetSystem(hlNumber).Refresh();
+        TTD_System& system = GetSystem(hlNumber);
+        system.Refresh();
+        KeepStoredCipherBlocks(system.HlNumber());
     } else {
         for (const CacheEntry& entry : cache_) {
             try {
                 entry.system->Refresh();
+                KeepStoredCipherBlocks(entry.hlNumber);
             } catch (const std::exception& error) {
                 ObjectLog().WriteException(ltError, "TD_System_Refresh", error);
             }

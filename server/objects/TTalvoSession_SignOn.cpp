@@ -72,21 +72,21 @@ bool IsUnknownUser(const Variant& vresult)
     return IsFailedVResult(vresult) && TVarResult::VResultToVarResult(vresult)->ErrorCode == NoSuchUser;
 }
 
-// A sign-on under the back-off of its user name: the domain and user as the dictionary matches them
-// (trimmed, ignoring case), whether or not they name a user.
-SignOnBackOff::Attempt BeginSignOn(const std::string& installation, const recSessionProperties& session)
+// A sign-on under the back-off of the name it gives: a user's count, whatever spelling reached the
+// user, or the unknown name's.
+guard::GuessPolicy::Attempt BeginSignOn(const std::string& installation, const recSessionProperties& session,
+                                       const SignOnUser& user, const std::string& caller)
 {
-    const std::string name = text::trim(session.Domain) + "\\" + session.UserName;
-    return SignOnBackOff::Process().Begin(installation, name, KeptObjectSettings().signOnBackOff);
+    const guard::GuessedName name =
+        user.userId != 0 ? GuessedUser(user) : GuessedUnknownName(installation, session.Domain, session.UserName);
+    return SignOnGuesses().Begin(name, caller, KeptObjectSettings().signOnBackOff);
 }
 
 // A failure that opens a back-off window is logged once, with the name and never the password.
-void CountFailure(SignOnBackOff::Attempt& attempt, const std::string& userName, TLogFile& log)
+void CountFailure(guard::GuessPolicy::Attempt& attempt, const std::string& userName, const std::string& caller,
+                  TLogFile& log)
 {
-    if (const auto window = attempt.Failed())
-        log.WriteLog(ltAudit, "TTalvoSession - Demasiados inicios de sesión fallidos de " +
-                                  OneLine(userName.substr(0, SignOnBackOff::MaxNameBytes)) +
-                                  ": se rechazan sin verificar durante " + std::to_string(window->count()) + " s");
+    if (const auto window = attempt.Failed()) LogGuessWindow(log, userName, caller, *window);
 }
 
 } // namespace
@@ -258,18 +258,28 @@ void TTalvoSession::InitLogin()
     SessionFromData(std::move(session));
 }
 
-// InitLogin and the validation of a sign-on under its name's back-off. Inside the name's window the
-// answer is a wrong password and nothing is read or deciphered. An unknown name (InitLogin's 1005)
-// and a wrong password count as failures; a network user has no password to guess and counts none.
-// `mayValidate` runs between the two; when it answers false the sign-on fails uncounted.
+// InitLogin and the validation of a sign-on under the back-off of its name and caller. The user is
+// found first in the dictionary cache, nothing else read: a network user, whom the transport
+// proves, has no password to guess and is never held back. Any other sign-on held back is answered
+// as a wrong password with nothing read or deciphered, for a user and an unknown name alike. An
+// unknown name (InitLogin's 1005) and a wrong password count as failures. `mayValidate` runs
+// between the two; when it answers false the sign-on fails uncounted.
 bool TTalvoSession::SignOnChecked(const std::string& installation, const std::function<bool()>& mayValidate)
 {
-    SignOnBackOff::Attempt attempt = BeginSignOn(installation, Session);
+    SignOnUser user;
+    const recSessionProperties named = SessionForData();
+    WithDataSecurity([&](ITalvoDataSecurity& data) { user = data.FindSignOnUser(named); });
+    if (user.networkUser) {
+        InitLogin();
+        return mayValidate() && ValidateUser(installation);
+    }
+    const std::string caller = SignOnCaller();
+    guard::GuessPolicy::Attempt attempt = BeginSignOn(installation, Session, user, caller);
     if (!attempt.Allowed()) return false;
     try {
         InitLogin();
     } catch (const EInfoVResult& e) {
-        if (IsUnknownUser(e.VResult())) CountFailure(attempt, QualifiedUserName(), ObjectLog());
+        if (IsUnknownUser(e.VResult())) CountFailure(attempt, QualifiedUserName(), caller, ObjectLog());
         throw;
     }
     if (!mayValidate()) return false;
@@ -277,7 +287,7 @@ bool TTalvoSession::SignOnChecked(const std::string& installation, const std::fu
     if (valid)
         attempt.Succeeded();
     else if (Session.UserType == ufTalvo)
-        CountFailure(attempt, QualifiedUserName(), ObjectLog());
+        CountFailure(attempt, QualifiedUserName(), caller, ObjectLog());
     return valid;
 }
 

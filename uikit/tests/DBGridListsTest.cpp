@@ -10,6 +10,7 @@
 #include "uikit/tests/DBGridTestFixture.h"
 
 #include "runtime/core/Seams.h"
+#include "runtime/core/testing/ManualClock.h"
 
 #include <QAbstractItemView>
 #include <QWindow>
@@ -19,22 +20,16 @@
 namespace kv::uikit::test {
 namespace {
 
-struct ManualClock : Clock {
-    std::chrono::steady_clock::time_point steady{};
-    std::chrono::system_clock::time_point now() const override { return {}; }
-    std::chrono::steady_clock::time_point steadyNow() const override { return steady; }
-};
-
 TEST(GridPickList, TypingSearchesAndAPauseStartsOver)
 {
-    ManualClock clock;
+    ManualClock clock{std::chrono::milliseconds(0)};
     ScopedSeam<Clock> seam(clock);
     TPopupListbox list;
     list.addItems({"Arandela", "Perno", "Pieza", "Tuerca"});
     struct Step { const char* typed; int waitMs; const char* search; int row; };
     for (const Step& s : {Step{"p", 0, "p", 1}, Step{"i", 500, "pi", 2}, Step{"t", 2001, "t", 3},
                           Step{"a", 100, "ta", 3}}) {
-        clock.steady += std::chrono::milliseconds(s.waitMs);
+        clock.elapsed += std::chrono::milliseconds(s.waitMs);
         QTest::keyClicks(&list, s.typed);
         EXPECT_EQ(list.SearchText(), s.search) << s.typed;
         EXPECT_EQ(list.currentRow(), s.row) << s.typed;
@@ -286,6 +281,36 @@ TEST(LookupListNumberSearch, ValuesAreComparedNotTheirFormattedTexts)
         EXPECT_EQ(list.SearchText(), c.search) << c.typed << " in column " << c.column;
     }
     formatSettings() = saved;
+}
+
+// Whole numbers are compared in full, beyond the 53 bits a double holds, and fractions round half to
+// even (2.5 reads 2, 4.5 reads 4), as the value's own conversion does. The list starts on a row the
+// search must leave.
+TEST(LookupListNumberSearch, LargeValuesAndHalvesReadAsTheirWholeNumbers)
+{
+    auto rs = Recordset::Create();
+    rs->Fields().Append("Id", adInteger, 0, adFldUpdatable);
+    rs->Fields().Append("Grande", adBigInt, 0, adFldUpdatable);
+    rs->Fields().Append("Precio", adDouble, 0, adFldUpdatable);
+    rs->Open();
+    for (const auto& row : std::vector<std::vector<Variant>>{{1, std::int64_t{9007199254740993}, 2.5},
+                                                             {2, std::int64_t{9007199254740992}, 3.0},
+                                                             {3, std::int64_t{5}, 4.5}})
+        rs->LoadRow(row);
+    rs->MoveFirst();
+    TDataSet numbers;
+    numbers.setRecordset(rs);
+    numbers.Open();
+
+    struct Case { int column; const char* typed; int startId; int row; };
+    for (const Case& c : std::vector<Case>{{1, "9007199254740993", 3, 0}, {1, "9007199254740992", 3, 1},
+                                           {2, "2", 3, 0}, {2, "4", 1, 2}, {2, "3", 3, 1}}) {
+        TDBLookupListBoxBr list;
+        list.SetSource(&numbers, "Id", "Id;Grande;Precio", c.column);
+        list.setKeyValue(Variant(c.startId));
+        QTest::keyClicks(&list, c.typed);
+        EXPECT_EQ(list.indexOfTopLevelItem(list.currentItem()), c.row) << c.typed << " in column " << c.column;
+    }
 }
 
 TEST_F(LookupGrid, ClosingWithoutChoosingPutsTheTextBack)

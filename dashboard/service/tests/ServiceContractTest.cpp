@@ -4,6 +4,8 @@
 #include "dashboard/service/ServicioTableroSoap.h"
 #include "outside/dashboard/tests/TableroProcess.h"
 #include "platform/crypto/EncryptText.h"
+#include "runtime/core/testing/AtScopeEnd.h"
+#include "runtime/core/testing/TestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -242,8 +244,9 @@ TEST(ServiceBadAnswers, OversizedAnswerIsRefused)
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    std::thread peer([listener] {
+    std::thread peer = kv::TestThread([listener] {
         const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) return;   // the test ended before its client came
         char buffer[4096];
         ::recv(fd, buffer, sizeof buffer, 0);
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 40000000\r\n\r\n";
@@ -253,6 +256,13 @@ TEST(ServiceBadAnswers, OversizedAnswerIsRefused)
             if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
         ::close(fd);
     });
+    // However the test is left, the peer is let go and joined: a joinable std::thread that is
+    // destroyed ends the whole test program.
+    kv::AtScopeEnd releasePeer{[&] {
+        ::shutdown(listener, SHUT_RDWR);
+        peer.join();
+        ::close(listener);
+    }};
     Client client("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/Apertura");
     try {
         client.login->Version();
@@ -260,8 +270,6 @@ TEST(ServiceBadAnswers, OversizedAnswerIsRefused)
     } catch (const EServiceResponseError& e) {
         EXPECT_EQ(e.Message(), "The server's answer is too large");
     }
-    peer.join();
-    ::close(listener);
 }
 
 TEST(SoapMessageTest, AnswersThatAreNoEnvelopeAreRefused)

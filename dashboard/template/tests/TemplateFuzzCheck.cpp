@@ -44,7 +44,12 @@ std::string checkTemplateInput(std::string_view input)
         if (parts.size() > 2) row.valor = std::string(parts[2]);
         if (parts.size() > 3) row.tipo = std::string(parts[3]);
     }
-    const RecordsetRef rs = indicatorRecordset(rows);
+    RecordsetRef rs;
+    try {
+        rs = indicatorRecordset(rows);
+    } catch (const kv::Exception&) {
+        return {};   // an override longer than the fixture's columns hold: nothing reaches the renderer
+    }
     std::string page;
     try {
         page = RenderTemplate(parts[0], *rs, kDefaultGroupField, viewerGroupFieldList());

@@ -50,6 +50,7 @@ TEST(DemoCatalogue, TextsTheSystemQuotesComeOutWordForWord)
              {1016, "ACME", "El usuario no pertenece a la empresa ACME.", 'L'},
              {1344, "", "No se encuentra disponible ayuda para este ítem.", '\0'},
              {1476, "Ventas.chm", "No se encontró el archivo de ayuda (Ventas.chm)", '\0'},
+             {1477, "", "No hay un visor de ayuda configurado. Indique el programa que muestra la ayuda en la variable de entorno KOVEX_HELP_VIEWER.", '\0'},
              {149, "Nombre~Base.dbo.Cliente", "Falta un valor obligatorio: la columna Nombre no admite valores vacíos.", 'T'},
          }) {
         auto r = TVarResult::CreateFromCatalogue(kCatalogue, "", "", c.code, "", c.arguments);

@@ -83,18 +83,48 @@ bool ProcessGone(pid_t pid)
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// The throw-away installation all walks of this program share: the first start prepares it.
+// The throw-away installation all walks of this program share. The first start of the launcher
+// prepares it when the walk that checks that runs first, as it does in the whole program; else
+// (a walk run alone, or in another order) the suite prepares it beforehand as that start would.
 class RoadScript : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { root_ = new kv::testing::TempFolder; }
+    static constexpr const char* FirstRunName = "FirstRunSignsOnRunsAMenuItemAndCloses";
+
+    static void SetUpTestSuite()
+    {
+        root_ = new kv::testing::TempFolder;
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const ::testing::TestInfo* first = nullptr;
+        for (int i = 0; suite && i < suite->total_test_count() && !first; ++i)
+            if (suite->GetTestInfo(i)->should_run()) first = suite->GetTestInfo(i);
+        if (first && std::string(first->name()) == FirstRunName && !GTEST_FLAG_GET(shuffle)) return;
+        Prepare(Root());
+    }
     static void TearDownTestSuite()
     {
         delete root_;
         root_ = nullptr;
     }
     static fs::path Root() { return root_->path() / "root"; }
+    // Whether the installation under `root` is prepared: the preparation's last mark is there.
+    static bool Prepared(const fs::path& root) { return fs::exists(root / "demo-prepared"); }
+    // A fresh root beside the shared one, for the walk that must see a first start.
+    static fs::path FreshRoot() { return root_->path() / "first-start"; }
 
 private:
+    // What the launcher's script does on a first start, with its output beside the root.
+    static void Prepare(const fs::path& root)
+    {
+        fs::create_directories(root);
+        kv::demo::ChildProcess prepare({KV_SOURCE_DIR "/scripts/demo", "--prepare"}, root.parent_path() / "prepare",
+                                       {"KOVEX_ROOT=" + root.string(), "KOVEX_BUILD=" KV_BUILD_DIR,
+                                        "ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0"});
+        const auto status = prepare.WaitExit(FirstStartLimit);
+        if (!status) prepare.Stop(StepLimit);
+        ASSERT_TRUE(status && *status == 0 && Prepared(root))
+            << "the installation could not be prepared:\n" << prepare.Output() << prepare.Errors();
+    }
+
     static kv::testing::TempFolder* root_;
 };
 kv::testing::TempFolder* RoadScript::root_ = nullptr;
@@ -118,6 +148,7 @@ public:
     // The script's output so far (both streams), for a failure's message.
     std::string Output() const { return script_.Output() + script_.Errors(); }
     std::optional<int> Ended() { return script_.WaitExit(0ms); }
+    pid_t Pid() const { return script_.Pid(); }
     std::optional<int> WaitEnd(std::chrono::milliseconds limit) { return script_.WaitExit(limit); }
     // SIGTERM, as Ctrl-C or a session's end would stop it; its exit status.
     int Interrupt(std::chrono::milliseconds grace) { return script_.Stop(grace); }
@@ -437,7 +468,8 @@ void CloseWithYes(ScriptRun& run, const WindowId& window, pid_t launcher)
 TEST_F(RoadScript, FirstRunSignsOnRunsAMenuItemAndCloses)
 {
     try {
-        ScriptRun run(Root(), "first-run");
+        // Run after another walk, the shared installation is prepared already.
+        ScriptRun run(Prepared(Root()) ? FreshRoot() : Root(), "first-run");
         SignOn(run, "sign-on", Password, FirstStartLimit);
         EXPECT_NE(run.Output().find("Instalación de demostración preparada"), std::string::npos)
             << "the first start did not prepare the installation:\n" << run.Output();
@@ -505,6 +537,64 @@ TEST_F(RoadScript, EndedBySignalTheScriptStopsEverythingItStarted)
         EXPECT_TRUE(PollUntil([] { return VisibleWindows(SignOnDialog).empty(); }, StepLimit))
             << "the sign-on dialog stayed on the screen";
         run.Shot("stopped");
+    } catch (const StepFailure& failure) {
+        FAIL() << failure.what();
+    }
+}
+
+// The parent's pid and process group of a running process; {0, 0} once it is gone.
+std::pair<pid_t, pid_t> ParentAndGroup(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return {0, 0};
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0, group = 0;
+    rest >> state >> parent >> group;
+    return {parent, group};
+}
+
+// What a terminal's Ctrl+C does: SIGINT to every process of the script's process group, the script
+// and whatever it started that stayed in its group.
+void PressCtrlC(pid_t script)
+{
+    const pid_t group = ParentAndGroup(script).second;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (ParentAndGroup(pid).second != group) continue;
+        for (pid_t up = pid; up > 1; up = ParentAndGroup(up).first)
+            if (up == script) {
+                ::kill(pid, SIGINT);
+                break;
+            }
+    }
+}
+
+// Ctrl+C in the terminal with the launcher signed on: the launcher ends as a normal close does,
+// writing the user's settings while the services still run, then the script stops every service
+// and ends with 130.
+TEST_F(RoadScript, CtrlCSavesTheUsersSettingsAndStopsEverything)
+{
+    try {
+        ScriptRun run(Root(), "ctrl-c");
+        SignOn(run, "sign-on", Password, FirstStartLimit);
+        const auto [window, launcher] = WaitMainWindow(run, "main window");
+        // The settings file of earlier walks goes: only this launcher's end can write it again.
+        const fs::path settings = run.Root() / "Kovex/DEMO01-001/Trabajo/menu_ana.ini";
+        fs::remove(settings);
+        const std::vector<pid_t> started = run.Children();
+        PressCtrlC(run.Pid());
+        const auto status = run.WaitEnd(StepLimit);
+        if (!status) run.Fail("ctrl-c", "the script did not end");
+        EXPECT_EQ(*status, 130) << run.Output();
+        EXPECT_NE(ReadFile(settings).find("WindowState="), std::string::npos)
+            << "the launcher did not save the user's settings; the script's output:\n" << run.Output();
+        EXPECT_TRUE(ProcessGone(launcher));
+        for (const pid_t pid : started) EXPECT_TRUE(ProcessGone(pid)) << "pid " << pid << " still runs";
     } catch (const StepFailure& failure) {
         FAIL() << failure.what();
     }

@@ -4,6 +4,7 @@
 #include "uikit/ImageList.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -112,6 +113,15 @@ TEST(CompanySelect, IsWideEnoughForItsCaptionAndItsLongestName)
     title.setBold(true);
     EXPECT_GE(dialog.width(), QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) +
                                   TfrmCompanySelect::CaptionButtonsRoom);
+    {
+        // The title bar shows the program's name after the caption.
+        const QString before = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvo"));
+        TfrmCompanySelect named;
+        EXPECT_GE(named.width(), QFontMetrics(title).horizontalAdvance(QStringLiteral("Seleccione la empresa — Talvo")) +
+                                     TfrmCompanySelect::CaptionButtonsRoom);
+        QGuiApplication::setApplicationDisplayName(before);
+    }
     int room = 0;
     int needed = 0;
     whenDialogShows(DialogClass, [&](QWidget* widget) {

@@ -33,7 +33,7 @@ protected:
     {
         FavouritesOptions options;
         options.askReplace = [](const std::string&) { return false; };
-        options.openFile = [](const fs::path&) {};
+        options.openDocument = [](const fs::path&) -> std::intptr_t { return 33; };
         auto frame = std::make_unique<TFrameFavoritos>("DEMO01", nullptr, options);
         frame->resize(240, 320);
         return frame;

@@ -2,6 +2,7 @@
 // folder shown, and the Delete key.
 
 #include "launcher/ui/TFrameFavoritos.h"
+#include "platform/app/ShellLink.h"
 #include "runtime/ini/tests/TempFolder.h"
 #include "runtime/registry/tests/ScopedEnv.h"
 
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +33,15 @@ protected:
     std::vector<std::string> asked;
     bool answer = false;
     std::vector<std::string> told;   // what the user was told could not be done
+    std::vector<std::vector<std::string>> deleteAsked;
+    bool deleteAnswer = true;
 
     std::unique_ptr<TFrameFavoritos> Make()
     {
         FavouritesOptions options;
         options.askReplace = [this](const std::string& name) { asked.push_back(name); return answer; };
-        options.openFile = [](const fs::path&) {};
+        options.openDocument = [](const fs::path&) -> std::intptr_t { return 33; };
+        options.askDelete = [this](const std::vector<std::string>& names) { deleteAsked.push_back(names); return deleteAnswer; };
         options.showFailure = [this](const std::string& text) { told.push_back(text); };
         auto frame = std::make_unique<TFrameFavoritos>("DEMO01", nullptr, options);
         frame->resize(320, 240);
@@ -74,7 +79,7 @@ TEST_F(FavouritesFrame, FirstStartMakesTheFolderWithItsParents)
 TEST_F(FavouritesFrame, MenuItemsPickTheViewStyle)
 {
     const auto frame = Make();
-    EXPECT_EQ(frame->pmFavorites->actions().size(), 4);
+    EXPECT_EQ(frame->pmFavorites->actions().size(), 7) << "open, delete, a separator and the four styles";
     struct Case { QAction* item; QString text; bool detail; QListView::ViewMode mode; QListView::Flow flow; int icon; };
     const std::vector<Case> cases{
         {frame->miLargeIcons, "Iconos grandes", false, QListView::IconMode, QListView::LeftToRight, 32},
@@ -93,6 +98,94 @@ TEST_F(FavouritesFrame, MenuItemsPickTheViewStyle)
             EXPECT_EQ(frame->slvFavorites->iconSize().width(), c.icon);
         }
     }
+}
+
+// Opening an entry, by double-click or Enter: a menu item's desktop entry starts its program with the
+// entry's arguments in its working folder; an Internet shortcut opens its address; what cannot be
+// opened is told with the reason, in Spanish.
+TEST_F(FavouritesFrame, OpeningAnEntryStartsItsProgramOrAddressOrTellsWhyNot)
+{
+    std::vector<QUrl> addresses;
+    FavouritesOptions options;
+    options.showFailure = [this](const std::string& text) { told.push_back(text); };
+    options.openDocument = [](const fs::path&) -> std::intptr_t { return 31; };
+    options.openAddress = [&](const QUrl& url) { addresses.push_back(url); return true; };
+    TFrameFavoritos frame("DEMO01", nullptr, options);
+    frame.resize(320, 240);
+    const fs::path folder = frame.FavouritesFolderPath();
+    testfs::TempFolder programs;
+    const fs::path marker = programs / "started.txt";
+    Write(programs / "BIN/contab.exe", "#!/bin/sh\npwd > '" + marker.string() + ".tmp'\nprintf '%s\\n' \"$@\" >> '" +
+                                           marker.string() + ".tmp'\nmv '" + marker.string() + ".tmp' '" + marker.string() + "'\n");
+    fs::permissions(programs / "BIN/contab.exe", fs::perms(0755));
+    WriteShellLink(folder / "Plan de cuentas.desktop",
+                   ShellLink{(programs / "BIN/contab.exe").string(), R"(" " "A" "CENTRAL\ana" "1" "108" " " " " /plan)",
+                             (programs / "BIN").string(), 0});
+    WriteShellLink(folder / "Sin programa.desktop", ShellLink{(programs / "BIN/falta.exe").string(), "", programs.path().string(), 0});
+    Write(folder / "Sitio.url", "[InternetShortcut]\r\nURL=http://127.0.0.1:8/inicio\r\n");
+    Write(folder / "informe.pdf", "x");
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Model->rowCount(frame.slvFavorites->rootIndex()) == 4; }, 30000));
+    const auto indexOf = [&](const char* name) { return frame.Model->index(QString::fromStdString((folder / name).string())); };
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QRect item = frame.slvFavorites->visualRect(indexOf("Plan de cuentas.desktop"));
+    QTest::mouseDClick(frame.windowHandle(), Qt::LeftButton, {},
+                       frame.slvFavorites->viewport()->mapTo(&frame, item.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 30000)) << "the program did not start";
+    std::ifstream started(marker);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(started, line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{(programs / "BIN").string(), " ", "A", "CENTRAL\\ana", "1", "108", " ",
+                                               " ", "/plan"}));
+
+    frame.slvFavorites->setFocus();
+    frame.slvFavorites->setCurrentIndex(indexOf("Sitio.url"));
+    QTest::keyClick(frame.slvFavorites, Qt::Key_Return);
+    EXPECT_EQ(addresses, std::vector<QUrl>{QUrl("http://127.0.0.1:8/inicio")});
+
+    for (const char* name : {"Sin programa.desktop", "informe.pdf"}) {
+        frame.slvFavorites->setCurrentIndex(indexOf(name));
+        QTest::keyClick(frame.slvFavorites, Qt::Key_Return);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "No se pudo abrir \"Sin programa.desktop\": No se encontró el archivo indicado.",
+                        "No se pudo abrir \"informe.pdf\": No hay ninguna aplicación asociada a la extensión del nombre "
+                        "de archivo."}));
+}
+
+// Removing entries: Delete or "Eliminar" of the menu asks first, naming them; no keeps them.
+TEST_F(FavouritesFrame, RemovingAsksFirstFromTheKeyOrTheMenu)
+{
+    testfs::ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    const auto frame = Make();
+    const fs::path folder = frame->FavouritesFolderPath();
+    Write(folder / "borrar.url", "x");
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Model->rowCount(frame->slvFavorites->rootIndex()) == 1; }, 30000));
+    // Selected as the user does, by a click on it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const QModelIndex index = frame->Model->index(QString::fromStdString((folder / "borrar.url").string()));
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {},
+                      frame->slvFavorites->viewport()->mapTo(frame.get(), frame->slvFavorites->visualRect(index).center()));
+    ASSERT_TRUE(frame->slvFavorites->hasFocus());
+    deleteAnswer = false;
+    QTest::keyClick(frame->slvFavorites, Qt::Key_Delete);
+    EXPECT_EQ(deleteAsked, std::vector<std::vector<std::string>>{{"borrar.url"}});
+    EXPECT_TRUE(fs::exists(folder / "borrar.url"));
+
+    EXPECT_EQ(frame->miOpen->text(), QStringLiteral("Abrir"));
+    EXPECT_EQ(frame->miDelete->text(), QStringLiteral("Eliminar"));
+    emit frame->pmFavorites->aboutToShow();
+    EXPECT_TRUE(frame->miOpen->isEnabled());
+    EXPECT_TRUE(frame->miDelete->isEnabled());
+    deleteAnswer = true;
+    frame->miDelete->trigger();
+    EXPECT_EQ(deleteAsked.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder / "borrar.url"));
+    EXPECT_TRUE(fs::exists(root / "data/Trash/files/borrar.url"));
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(FavouritesFrame, DroppedLinkBecomesAnInternetShortcutInTheFolderShown)

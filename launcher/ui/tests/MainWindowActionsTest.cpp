@@ -46,6 +46,32 @@ TEST_F(MainWindowTest, EveryShortcutBelongsToOneActionOnly)
     for (const auto& [action, key] : fixed) EXPECT_EQ(owners[key].toStdString(), action) << key;
 }
 
+// The main menu button stays pressed; a click or F6 drops the menu bar's menus down under it.
+TEST_F(MainWindowTest, TheMainMenuButtonOpensTheMainMenuAndStaysOn)
+{
+    auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* bar = window->findChild<QToolBar*>("barMenu");
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(window->actMenu);
+    ASSERT_NE(button, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        if (press == 0) QTest::mouseClick(button, Qt::LeftButton);
+        else QTest::keyClick(window.get(), Qt::Key_F6);
+        QMenu* menu = window->MainMenu();
+        ASSERT_NE(menu, nullptr) << "press " << press;
+        EXPECT_TRUE(menu->isVisible()) << "press " << press;
+        QStringList captions;
+        for (QAction* action : menu->actions()) captions << action->text();
+        EXPECT_EQ(captions, (QStringList{"&Archivo", "&Ir", "&Ver", "&Herramientas", "Ay&uda"})) << "press " << press;
+        EXPECT_EQ(menu->actions().at(0)->menu(), window->findChild<QMenu*>("menuArchivo"));
+        EXPECT_EQ(menu->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+        EXPECT_TRUE(window->actMenu->isChecked()) << "press " << press;
+        menu->hide();
+    }
+}
+
 // Larger adds 2 points; smaller takes off 2 but never goes below 7, the smallest size a tree can be
 // read at. The favourites and search panels take the size with the modules' trees.
 TEST_F(MainWindowTest, TextSizeGrowsAndShrinksByTwoNotBelowSeven)

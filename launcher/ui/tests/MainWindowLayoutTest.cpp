@@ -5,6 +5,7 @@
 
 #include "MainWindowTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -103,6 +104,32 @@ TEST_F(MainWindowTest, TheResetGivesTheBuiltInPanelSizes)
     EXPECT_EQ(window->Dock("dpFavoritos")->width(), 174);
     EXPECT_EQ(window->Dock("dpMisIndicadores")->width(), 206);
     EXPECT_GE(window->Dock("dpProcesos")->width(), 327);
+}
+
+// The reset's built-in arrangement keeps every panel's mark true to what shows (the title panel
+// shows on a wide screen, as on a first start) and the captions in the country's wording.
+TEST_F(MainWindowTest, TheResetKeepsMarksTrueToThePanelsAndTheCaptionsAsAtStart)
+{
+    adapter->session->country = "CL";
+    WriteFile("menu_ana.ini", std::string(PlacedSettings) + "VerPanelTitulo=0\r\n");
+    auto window = MakeWindow({}, 1280);
+    window->LoadWindowLayout();
+    window->show();
+    QApplication::processEvents();
+    const QStringList captions{window->windowTitle(), window->actMenu->text(), window->actAbout->text()};
+    ASSERT_EQ(captions, (QStringList{"Talvo", "Talvo (F6)", "Acerca de Talvo"}));
+    ASSERT_FALSE(window->actVerPanelTitulo->isChecked());
+    adapter->answers = {6};
+    window->actResetLayout->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ((QStringList{window->windowTitle(), window->actMenu->text(), window->actAbout->text()}), captions);
+    EXPECT_TRUE(window->actVerPanelTitulo->isChecked());
+    EXPECT_TRUE(window->findChild<QDockWidget*>("dpTitulo")->isVisible()) << "the built-in title panel";
+    const std::pair<QAction*, const char*> marks[] = {
+        {window->actModulos, "dpModulos"}, {window->actProcesos, "dpProcesos"},
+        {window->actFavoritos, "dpFavoritos"}, {window->actBrowser, "dpNavegador"},
+        {window->actTablero, "dpMisIndicadores"}, {window->actBuscarPanel, "dpBuscar"}};
+    for (const auto& [mark, dock] : marks) EXPECT_EQ(mark->isChecked(), !window->Dock(dock)->isHidden()) << dock;
 }
 
 } // namespace

@@ -211,5 +211,23 @@ TEST_F(CompanyTest, ADraggedItemBecomesADesktopEntryForItsProgram)
     EXPECT_THROW(MakeDesktopShortcut(*adapter, tree->Node(3), "Ventas", folder), Exception) << "a folder";
 }
 
+// The entry starts the program where the window's start finds it: a program file named without a
+// folder lies in the program folder, which is also where it runs. The user's backslash stays in
+// the entry's name.
+TEST_F(CompanyTest, ADesktopEntryStartsTheProgramFromTheProgramFolder)
+{
+    adapter->programFolder = (folder / "BIN").string();
+    adapter->userName = "CENTRAL\\ana";
+    TMenuTreeView* tree = Modules().TreeOf(10001);
+    const std::filesystem::path file =
+        MakeDesktopShortcut(*adapter, *tree->FindByProcessNumber(103), "Ventas", folder);
+    EXPECT_EQ(file.filename(), "Facturación - Facturas en el módulo Ventas en Distribuidora del Sur con el usuario "
+                               "CENTRAL\\ana.desktop");
+    const auto link = ReadShellLink(file);
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->target, (folder / "BIN").string() + "/VENTAS.EXE");
+    EXPECT_EQ(link->workingFolder, (folder / "BIN").string() + "/");
+}
+
 } // namespace
 } // namespace kv::launcher::testing

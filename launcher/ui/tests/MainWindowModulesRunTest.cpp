@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTest>
+#include <QWindow>
 
 namespace kv::launcher::testing {
 namespace {
@@ -78,6 +79,32 @@ TEST_F(RunTest, ARecentItemRunsWithoutReorderingAndSelectsItsNode)
     EXPECT_EQ(adapter->runs.back().processNumber, 101);
     EXPECT_EQ(Recent(), (Numbers{103, 102, 101}));
     EXPECT_EQ(tree->SelectedNode()->Text(), "Clientes");
+}
+
+// A recent item starts on a single click; the usual double-click on it starts it once, not twice.
+TEST_F(RunTest, ADoubleClickOnARecentItemStartsItOnce)
+{
+    for (std::int32_t number : {101, 102}) Run(number);
+    QListWidget* links = Modules().Groups().LinksView(0);
+    QWindow* screen = links->window()->windowHandle();
+    ASSERT_NE(screen, nullptr);
+    const QPoint at = links->viewport()->mapTo(links->window(), links->visualItemRect(links->item(1)).center());
+    // The first click well apart from any before it; its run, queued, rebuilds the list before the
+    // second click comes, as it does under a real hand.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(adapter->runs.size(), 3u);
+    // QTest spaces its clicks a double-click interval apart so that they never pair; a hand's second
+    // click comes at once.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(screen, Qt::LeftButton, {}, at);   // the second click of the double-click
+    QCoreApplication::processEvents();
+    ASSERT_EQ(adapter->runs.size(), 3u) << "the double-click started the item twice";
+    EXPECT_EQ(adapter->runs.back().processNumber, 101);
+
+    QTest::mouseClick(screen, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(adapter->runs.size(), 4u) << "a single click still starts it";
 }
 
 TEST_F(RunTest, OpenSearchingRunsInSearchModeForThatCallOnly)

@@ -349,6 +349,37 @@ TEST_F(MainWindowTest, TheIndicatorPanelGetsItsViewerOnceShownAndANewOneForANewC
     adapter->signOnEnded = true;
 }
 
+// A network account signed on without a password, which the dashboard service needs: the panel
+// says so in Spanish and no viewer asks the service.
+TEST_F(MainWindowTest, TheIndicatorPanelOfANetworkAccountSaysWhyItShowsNoIndicators)
+{
+    int made = 0;
+    indicatorViewerFactory = [&](QWidget*, IMenuPlatformAdapter&) {
+        ++made;
+        return std::unique_ptr<dashboard::TVisorIndicadores>();
+    };
+    adapter->platformAccount = false;
+    auto window = MakeWindow();
+    window->show();
+    QLabel* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            notice = window->PanelBody("dpMisIndicadores")->findChild<QLabel*>("lblIndicadoresNoDisponibles");
+            return notice != nullptr;
+        },
+        30000))
+        << "the panel says nothing";
+    EXPECT_EQ(notice->text(), QStringLiteral("Los indicadores no están disponibles para un usuario de red: el servicio "
+                                             "del tablero de control reconoce a cada usuario por su contraseña, y esta "
+                                             "sesión se inició sin contraseña."));
+    EXPECT_TRUE(notice->isVisible());
+    window->CompanyChanged();
+    window->CreateIndicatorViewer();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(window->PanelBody("dpMisIndicadores")->findChildren<QLabel*>("lblIndicadoresNoDisponibles").size(), 1);
+    adapter->signOnEnded = true;
+}
+
 TEST_F(MainWindowTest, FirstShowingFillsTheStatusBarFreesTheSplashAndStartsThePing)
 {
     auto window = MakeWindow();

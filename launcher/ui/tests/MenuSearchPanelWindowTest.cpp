@@ -97,6 +97,29 @@ TEST_F(MenuSearchPanelWindowTest, OpeningARowSelectsItsNodeInItsModule)
     EXPECT_TRUE(adapter->runs.empty()) << "opening selects, it runs nothing";
 }
 
+// The window's own panel after a change of company: its rows are the new company's, never the
+// previous one's; with no words left in the field they go.
+TEST_F(MenuSearchPanelWindowTest, AChangeOfCompanyRedoesOrClearsTheRows)
+{
+    auto window = ShowWindow();
+    const HiddenAtEnd hidden{*window};
+    auto* panel = window->PanelBody("dpBuscar")->findChild<MenuSearchPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Found(*panel, "recibos", true).size(), 2u);
+
+    adapter->modules = {SmallCompany()[2]};   // the other company has only "Sueldos"
+    Modules().ChangeCompany(2);
+    std::vector<std::string> rows;
+    TClientDatasetBR& data = panel->DataSet();
+    for (data.First(); !data.Eof(); data.Next()) rows.push_back(data.FieldByName("NombreModulo2").AsString());
+    EXPECT_EQ(rows, std::vector<std::string>{"Sueldos"});
+
+    panel->Field().clear();
+    adapter->modules = SmallCompany();
+    Modules().ChangeCompany(1);
+    EXPECT_EQ(panel->DataSet().RecordCount(), 0);
+}
+
 TEST_F(MenuSearchPanelWindowTest, TheHiddenDockLeavesNothingToOpen)
 {
     auto window = ShowWindow();

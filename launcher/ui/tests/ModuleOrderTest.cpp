@@ -46,7 +46,7 @@ TEST(DesktopShortcutName, NamesThePathModuleCompanyAndUserWithoutForbiddenCharac
               std::filesystem::path("/tmp/Ventas - Documentos - Facturas en el módulo Ventas en Empresa 1 con el "
                                     "usuario ana.lnk"));
     EXPECT_EQ(DesktopShortcutName("/tmp", {"A/B\\C", "<x>:\"y\"|&z"}, "M", "S.A./Sur", "CENTRAL\\ana"),
-              std::filesystem::path("/tmp/ABC - xyz en el módulo M en S.A.Sur con el usuario CENTRALana.lnk"));
+              std::filesystem::path("/tmp/AB\\C - xyz en el módulo M en S.A.Sur con el usuario CENTRAL\\ana.lnk"));
     EXPECT_EQ(DesktopShortcutName("/tmp", {"..", ".."}, "M", "E", "U").parent_path(), std::filesystem::path("/tmp"));
 }
 

@@ -121,8 +121,8 @@ protected:
     ModuleGroupsTest()
     {
         tree.LoadFromLines("Ventas\n\tDocumentos\n\t\tFacturas\n\t\tRemitos\n\t\tNotas\n\t\tRecibos\n\t\tPedidos\n"
-                           "\t\tPresupuestos\nArchivos\n\tClientes\n");
-        for (std::size_t i : {2u, 3u, 4u, 5u, 6u, 7u, 9u}) {
+                           "\t\tPresupuestos\nArchivos\n\tClientes\nPlan de cuentas\n");
+        for (std::size_t i : {2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u}) {
             auto data = std::make_unique<TMenuItemData>();
             data->ProgramFile = "p";
             data->ProcessNumber = std::to_string(100 + i);
@@ -164,6 +164,26 @@ TEST_F(ModuleGroupsTest, ASixthRunDropsTheOldestAndARepeatMovesToTheTopWithoutAC
 
     groups.AddProgramToRecentItems(0, 109, RecentMode::FromTree, 0, "");   // under "Archivos": picture 2
     EXPECT_EQ(groups.Recent(0).Links()[0], (RecentLink{109, "Clientes (Archivos)", 2 + ModuleImageCount}));
+}
+
+// An item at the root of the menu has no folders to name: its caption is its text alone, also when
+// an older settings file kept it with empty parentheses.
+TEST_F(ModuleGroupsTest, ARootItemIsNamedWithoutEmptyParentheses)
+{
+    groups.AddProgramToRecentItems(0, 110, RecentMode::FromTree, 0, "");
+    ASSERT_EQ(groups.LinksView(0)->count(), 1);
+    EXPECT_EQ(groups.LinksView(0)->item(0)->text(), QStringLiteral("Plan de cuentas"));
+    EXPECT_EQ(settings->readString(section(), "110", ""), "Plan de cuentas|" + std::to_string(NoFolderImage + ModuleImageCount));
+
+    settings->writeString(section(), "110", "Plan de cuentas ()|31");
+    settings->writeString(section(), "109", "Clientes (Archivos)|2");
+    TModuleGroups again(&images, &images);
+    again.setSettings(settings, "1");
+    again.SetModules({{10001, "Ventas", 6}});
+    again.LoadRecentItems(0);
+    ASSERT_EQ(again.Recent(0).Links().size(), 2u);
+    EXPECT_EQ(again.Recent(0).Links()[0].caption, "Plan de cuentas");
+    EXPECT_EQ(again.Recent(0).Links()[1].caption, "Clientes (Archivos)");
 }
 
 TEST_F(ModuleGroupsTest, ARunFromTheListNeitherReordersNorSaves)

@@ -7,6 +7,7 @@
 #include "outside/admproc/TAdmProcServer.h"
 #include "platform/result/TVarResult.h"
 #include "platform/socket/TComponentConnectionBR.h"
+#include "platform/socket/tests/RawExchange.h"
 #include "runtime/com/ComErrors.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 
@@ -120,6 +121,25 @@ TEST_F(Kvadmprocd, ServesNothingWhenTheSessionServerCannotBeAsked)
     EXPECT_TRUE(answer.failed);
     EXPECT_EQ(answer.message.rfind("No se pudo validar el descriptor de cliente (", 0), 0u) << answer.message;
     EXPECT_EQ(answer.ownerData, "");
+}
+
+// A reply nobody asked for is a damaged block, whatever its action: it is answered "Invalid data
+// packet" alone (nothing is made for it, the request behind it is never read) and the connection
+// ends; the daemon serves the next caller.
+TEST_F(Kvadmprocd, AnUnaskedReplyIsADamagedBlockAndEndsItsConnection)
+{
+    const std::vector<std::uint8_t> create = kv::testing::BlockBytes(CallSig | asCreateObject, {Variant(AdmProcProgId)});
+    struct Case { const char* what; std::int32_t signature; std::vector<Variant> values; };
+    for (const Case& c : std::vector<Case>{{"a creation", ResultSig | asCreateObject, {Variant(AdmProcProgId)}},
+                                           {"a server list", ResultSig | asGetAppServers, {}}}) {
+        std::vector<std::uint8_t> bytes = kv::testing::BlockBytes(c.signature, c.values);
+        bytes.insert(bytes.end(), create.begin(), create.end());
+        const kv::testing::RawAnswer answer = kv::testing::ExchangeRaw(kv::testing::ConnectUnix(socket_.string()), bytes);
+        ASSERT_EQ(answer.blocks.size(), 1u) << c.what;
+        EXPECT_EQ(kv::testing::ErrorText(answer.blocks[0]), "Invalid data packet") << c.what;
+        EXPECT_TRUE(answer.hungUp) << c.what;
+    }
+    EXPECT_EQ(Execute(kDescriptor, "ADM_PROC\\OTRO_PROCESO").message, "Proceso desconocido: ADM_PROC\\OTRO_PROCESO");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// Password guessing meets growing back-off windows per user name; time is the clock seam's, moved
-// by hand.
+// Password guessing meets growing back-off windows per user name and caller; time is the clock
+// seam's, moved by hand.
 
 #include "outside/dashboard/GuessLimiter.h"
 
 #include "runtime/core/Seams.h"
+#include "runtime/core/testing/ManualClock.h"
+#include "runtime/text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ManualClock final : public Clock {
-public:
-    std::chrono::system_clock::time_point now() const override { return std::chrono::system_clock::time_point{} + elapsed; }
-    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::time_point{} + elapsed; }
-    std::chrono::milliseconds elapsed{1000000};
-};
-
 class GuessLimiterTest : public ::testing::Test {
 protected:
     ManualClock time;
@@ -29,12 +24,32 @@ protected:
     std::vector<std::string> logged;
     GuessLimiter limiter{GuessLimits{3, 1000ms, 4000ms, 100}, [this](const std::string& line) { logged.push_back(line); }};
 
+    static bool Known(std::string_view user) { return text::equalsIgnoreCase(user, "ana") || text::equalsIgnoreCase(user, "luis"); }
+
+    // A sign-on with the right or a wrong password; answers whether the password was checked.
+    bool Try(std::string_view user, bool right, std::string_view caller = "127.0.0.1")
+    {
+        bool checked = false;
+        limiter.Checked(user, Known(user), caller, [&] {
+            checked = true;
+            return right;
+        });
+        return checked;
+    }
+    // Whether a sign-on would be checked, counting nothing (a check that raises has no outcome).
+    bool Allowed(std::string_view user, std::string_view caller = "127.0.0.1")
+    {
+        struct Probe {};
+        try {
+            limiter.Checked(user, Known(user), caller, []() -> bool { throw Probe{}; });
+        } catch (const Probe&) {
+            return true;
+        }
+        return false;
+    }
     void fail(std::string_view user, int times)
     {
-        for (int i = 0; i < times; ++i) {
-            ASSERT_TRUE(limiter.Allowed(user)) << user << ", failure " << i;
-            limiter.Failed(user);
-        }
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(Try(user, false)) << user << ", failure " << i;
     }
 };
 
@@ -44,53 +59,69 @@ protected:
 TEST_F(GuessLimiterTest, WindowsOpenAfterTheFreeFailuresAndGrow)
 {
     fail("ana", 3);
-    EXPECT_FALSE(limiter.Allowed("ana"));
-    EXPECT_FALSE(limiter.Allowed("ANA"));
-    EXPECT_TRUE(limiter.Allowed("luis")) << "another name is not touched";
+    EXPECT_FALSE(Allowed("ana"));
+    EXPECT_FALSE(Allowed("ANA"));
+    EXPECT_TRUE(Allowed("luis")) << "another name is not touched";
     for (const auto expected : {1000ms, 2000ms, 4000ms, 4000ms}) {
         // The window began at the last failure: refused just before its end, allowed at it.
         time.elapsed += expected - 1ms;
-        EXPECT_FALSE(limiter.Allowed("ana")) << expected.count();
+        EXPECT_FALSE(Allowed("ana")) << expected.count();
         time.elapsed += 1ms;
-        ASSERT_TRUE(limiter.Allowed("ana")) << expected.count();
-        limiter.Failed("ana");
+        ASSERT_TRUE(Try("ana", false)) << expected.count();
     }
 }
 
-// A success clears the name; failures older than the longest window are forgotten.
+// A success clears the caller's own count; a familiar caller's failures older than the longest
+// window are forgotten.
 TEST_F(GuessLimiterTest, SuccessAndTimeClearTheCount)
 {
     fail("ana", 2);
-    limiter.Succeeded("Ana");
+    ASSERT_TRUE(Try("Ana", true));
     fail("ana", 2);
-    EXPECT_TRUE(limiter.Allowed("ana")) << "two failures since the success are free";
+    EXPECT_TRUE(Allowed("ana")) << "two failures since the success are free";
     time.elapsed += 4001ms;
     fail("ana", 2);
-    EXPECT_TRUE(limiter.Allowed("ana")) << "the old failures no longer count";
-    limiter.Failed("ana");
-    EXPECT_FALSE(limiter.Allowed("ana"));
+    EXPECT_TRUE(Allowed("ana")) << "the old failures no longer count";
+    EXPECT_TRUE(Try("ana", false));
+    EXPECT_FALSE(Allowed("ana"));
 }
 
-// Each window is logged once, when it opens, on one line and without anything but the name.
+// Each window is logged once, when it opens, on one line, with the name and the caller and nothing
+// else.
 TEST_F(GuessLimiterTest, LogsEachWindowOnceOnOneLine)
 {
     fail("ana\r\nFORJADO", 3);
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(limiter.Allowed("ana\r\nFORJADO"));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Allowed("ana\r\nFORJADO"));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0], "kvtablerod: demasiados intentos fallidos para el usuario \"ana  FORJADO\"; "
-                         "se rechazan sin comprobar durante 1000 ms");
+    EXPECT_EQ(logged[0], "kvtablerod: demasiados intentos fallidos para el usuario \"ana  FORJADO\" desde 127.0.0.1; "
+                         "se rechazan sin comprobar durante 1000 ms los de todo llamador no habitual");
     time.elapsed += 1000ms;
-    limiter.Failed("ana\r\nFORJADO");
+    EXPECT_TRUE(Try("ana\r\nFORJADO", false));
     EXPECT_EQ(logged.size(), 2u);
 }
 
-// The table of names is bounded: a flood of made-up names pushes out quiet names first, never a
-// name inside its window.
+// The table of names is bounded: a flood of made-up names makes room among made-up names, never
+// pushing out a user's count.
 TEST_F(GuessLimiterTest, AFloodOfNamesDoesNotFreeAGuessedName)
 {
     fail("ana", 3);
-    for (int i = 0; i < 500; ++i) limiter.Failed("inventado-" + std::to_string(i));
-    EXPECT_FALSE(limiter.Allowed("ana"));
+    for (int i = 0; i < 500; ++i) Try("inventado-" + std::to_string(i), false, "127.0.0." + std::to_string(i % 200 + 2));
+    EXPECT_FALSE(Allowed("ana"));
+}
+
+// The user signs on from the address it signed on from before while guesses from other addresses
+// hold the name back: the user is checked and accepted every time, the guessers share one window.
+TEST_F(GuessLimiterTest, GuessersElsewhereNeverHoldBackTheUsersOwnAddress)
+{
+    ASSERT_TRUE(Try("ana", true, "127.0.0.1"));
+    for (int i = 0; i < 20; ++i) {
+        Try("ana", false, "127.0.0." + std::to_string(i + 2));
+        EXPECT_TRUE(Try("ana", true, "127.0.0.1")) << i;
+        time.elapsed += 100ms;
+    }
+    EXPECT_FALSE(Allowed("ana", "127.0.0.99"));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged[0].find("desde 127.0.0.4;"), std::string::npos) << logged[0];
 }
 
 } // namespace

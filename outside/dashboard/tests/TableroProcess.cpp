@@ -177,9 +177,27 @@ int ClosedPort()
     return os::testing::UnusedLoopbackPort();
 }
 
-std::string RawExchange(int port, std::string_view request)
+int ConnectFrom(int port, const char* source)
 {
-    const int fd = os::testing::ConnectLoopback(port);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        throw std::runtime_error(std::string("no connection from ") + source);
+    }
+    return fd;
+}
+
+std::string RawExchange(int port, std::string_view request, const char* source)
+{
+    const int fd = source ? ConnectFrom(port, source) : os::testing::ConnectLoopback(port);
     std::string_view rest = request;
     while (!rest.empty()) {
         const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
@@ -205,13 +223,25 @@ std::string RawExchange(int port, std::string_view request)
     return answer;
 }
 
-std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body)
+std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body,
+                    const char* source)
 {
     std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                           "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
     if (!soapAction.empty()) request += "SOAPAction: " + std::string(soapAction) + "\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
-    return RawExchange(port, request);
+    return RawExchange(port, request, source);
+}
+
+std::string LoginWithPassword(int port, std::string_view user, std::string_view password, std::string_view client,
+                              const char* source)
+{
+    return RawPost(port, "/Apertura", SoapAction("Login", "LoginApertura"),
+                   SoapEnvelope("LoginApertura",
+                                "<Llave>INST-1</Llave><Usuario>" + std::string(user) + "</Usuario><Password>" +
+                                    std::string(password) + "</Password>",
+                                client),
+                   source);
 }
 
 std::string SoapAction(std::string_view iface, std::string_view op)

@@ -74,11 +74,20 @@ Ended RunTablerod(const std::vector<std::string>& arguments);
 // A port on loopback where nothing listens (bound, then closed).
 int ClosedPort();
 
+// A connection to 127.0.0.1:port from the given loopback source address (127.0.0.x): a peer that
+// the daemon sees at an address of its own.
+int ConnectFrom(int port, const char* source);
+
 // Sends the bytes to 127.0.0.1:port and reads until the server closes or a whole answer (by its
-// Content-Length) came. Answers the raw HTTP answer.
-std::string RawExchange(int port, std::string_view request);
+// Content-Length) came. Answers the raw HTTP answer. The connection comes from the loopback
+// address `source` when one is given.
+std::string RawExchange(int port, std::string_view request, const char* source = nullptr);
 // A POST of the body to the path with that SOAPAction header ("" sends none).
-std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body);
+std::string RawPost(int port, std::string_view path, std::string_view soapAction, std::string_view body,
+                    const char* source = nullptr);
+// LoginApertura of installation "INST-1" with the password field as given, for that client id.
+std::string LoginWithPassword(int port, std::string_view user, std::string_view password, std::string_view client = "c1",
+                              const char* source = nullptr);
 
 // The SOAPAction header of an operation of an interface, quotes included.
 std::string SoapAction(std::string_view iface, std::string_view op);

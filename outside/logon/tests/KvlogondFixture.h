@@ -23,10 +23,11 @@ inline constexpr const char* kInstallation = "DEMO01/001";
 inline constexpr const char* kPacifico = "Distribuidora Pacífico S.A.";
 inline constexpr const char* kNoPassword = "SIN_PWD";
 
-// The installation and its services, shared by the tests of one process.
+// The installation and its services, shared by the tests of one process. `hostLimits` adds
+// vostreld [Limits] lines.
 class Installation {
 public:
-    Installation()
+    explicit Installation(const std::string& hostLimits = "")
     {
         demo::DemoServicesSetup setup;
         setup.root = root_.path();
@@ -35,6 +36,7 @@ public:
         setup.hostProgram = KV_VOSTRELD;
         setup.serverLibrary = KV_VOSTREL_LIBRARY;
         setup.signOnFailures = 100;   // the tests' many wrong passwords must not hold the users back
+        setup.moreLimits = hostLimits;
         services_ = std::make_unique<demo::DemoServices>(setup);
     }
     const fs::path& Root() const { return root_.path(); }

@@ -3,6 +3,8 @@
 // the method numbers. The demo user ana (password "demo") signs on to Distribuidora Pacífico.
 
 #include "outside/logon/tests/KvlogondFixture.h"
+#include "outside/logon/TLogOnServer.h"
+#include "platform/socket/tests/RawExchange.h"
 #include "runtime/data/Recordset.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,28 @@ TEST_F(Kvlogond, ListensInAPrivateFolderAndCleansUpOnStop)
     EXPECT_EQ(daemon_->Process().Stop(), 0);
     EXPECT_FALSE(fs::exists(daemon_->Socket()));
     EXPECT_FALSE(fs::exists(daemon_->PidFile()));
+}
+
+// A reply nobody asked for is a damaged block, whatever its action: it is answered "Invalid data
+// packet" alone (no log-on server is made for it, the request behind it is never read) and the
+// connection ends; the daemon serves the next caller.
+TEST_F(Kvlogond, AnUnaskedReplyIsADamagedBlockAndEndsItsConnection)
+{
+    const std::vector<std::uint8_t> create = kv::testing::BlockBytes(CallSig | asCreateObject, {Variant(LogOnProgId)});
+    struct Case { const char* what; std::int32_t signature; std::vector<Variant> values; };
+    for (const Case& c : std::vector<Case>{{"a creation", ResultSig | asCreateObject, {Variant(LogOnProgId)}},
+                                           {"a server list", ResultSig | asGetAppServers, {}}}) {
+        std::vector<std::uint8_t> bytes = kv::testing::BlockBytes(c.signature, c.values);
+        bytes.insert(bytes.end(), create.begin(), create.end());
+        const kv::testing::RawAnswer answer =
+            kv::testing::ExchangeRaw(kv::testing::ConnectUnix(daemon_->Socket().string()), bytes);
+        ASSERT_EQ(answer.blocks.size(), 1u) << c.what;
+        EXPECT_EQ(kv::testing::ErrorText(answer.blocks[0]), "Invalid data packet") << c.what;
+        EXPECT_TRUE(answer.hungUp) << c.what;
+    }
+    auto server = daemon_->Connect();
+    std::string message;
+    EXPECT_TRUE(SignOn(*server, "demo", kPacifico, message)) << message;
 }
 
 } // namespace

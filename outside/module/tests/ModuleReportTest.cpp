@@ -1,4 +1,5 @@
 #include "outside/module/ModuleReport.h"
+#include "outside/module/ShownArguments.h"
 
 #include "runtime/os/tests/TestSupport.h"
 
@@ -31,6 +32,18 @@ TEST(ModuleReport, KeepsEveryValueOnItsLineAndNeverTheDescriptor)
                     "descriptor=present\ncompanies=2: Empresa Uno|1\n");
     EXPECT_EQ(ReportText({}, "/", std::nullopt, {}),
               "cwd=/\nlayout=none\nsession=none\nmessage=\ndescriptor=missing\ncompanies=\n");
+}
+
+// The report shows the arguments as the window does: a parameter 6 in parentheses is a password and
+// never reaches the file; any other argument comes as it arrived.
+TEST(ModuleReport, MasksThePasswordAsTheWindowDoes)
+{
+    const std::vector<std::string> args = {"DEMO01/001", "S", "ana", "Acme", "", "(clave-secreta)", "7"};
+    const std::string text = ReportText(args, "/", std::nullopt, {});
+    EXPECT_EQ(text.find("clave-secreta"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg.6=(" + std::string(MaskedPassword) + ")\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg.3=ana\narg.4=Acme\narg.5=\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("arg.7=7\n"), std::string::npos) << text;
 }
 
 TEST(ModuleReport, IsWrittenWholeForTheOwnerOnly)

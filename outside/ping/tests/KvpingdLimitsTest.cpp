@@ -3,6 +3,7 @@
 
 #include "outside/ping/testing/KvpingdProcess.h"
 #include "outside/ping/tests/CallBytes.h"
+#include "outside/slots/testing/ChurnFlood.h"
 #include "runtime/os/testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,19 @@ TEST(KvpingdLimits, ACapOfSilentConnectionsDoesNotKeepARealPingOut)
     EXPECT_TRUE(LastsFor(silent[8], "", 5s)) << "the connection silent longest gave way";
     EXPECT_EQ(daemon.logLines().size(), 1u);
     for (int fd : silent) ::close(fd);
+}
+
+// A peer churning connections from four loopback addresses, each replaced before it has been
+// arriving for a second, keeps every slot full of young requests; real pings from one of those
+// addresses are answered all the same (they push out the request incoming longest).
+TEST(KvpingdLimits, RealPingsAreAnsweredWhileAFloodChurnsItsConnections)
+{
+    KvpingdProcess daemon(KV_PINGD);
+    admission::testing::ChurnFlood flood(daemon.port(), 16, 600ms);
+    ASSERT_TRUE(flood.waitUntilTurnedAway(64, 30s)) << "the flood never filled the slots";
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) answered += Ping(daemon.port()).substr(0, 15) == "HTTP/1.1 200 OK";
+    EXPECT_GE(answered, 18) << "real pings answered, of 20";
 }
 
 } // namespace

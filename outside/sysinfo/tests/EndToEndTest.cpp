@@ -114,7 +114,7 @@ TEST_F(EndToEnd, UnknownInstallationRaisesTheServicesMessage)
         TKvSysInfoGateWay::SysServerNewInstance("OTRA01/001");
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "La instalación OTRA01/001 no tiene registro de servidor en este equipo");
+        EXPECT_EQ(e.Message(), "La instalación \"OTRA01/001\" no tiene registro de servidor en este equipo.");
     }
 }
 

@@ -31,11 +31,12 @@ namespace {
 
 constexpr int kAccountShare = 8;   // MaxConnectionsPerAccount of these tests
 
-// What the other account does runs in a forked child: system calls and fixed arrays only.
+// What the other account does runs on a test thread; its Unix-socket connections go through the
+// doorway of the helper that became that account (`local`).
 struct Target {
     std::uint16_t port;
     sockaddr_un local;
-    std::array<std::uint8_t, kHelloSize> hello;   // made before the fork
+    std::array<std::uint8_t, kHelloSize> hello;
 };
 
 int connectTcp(const Target& target)
@@ -101,7 +102,7 @@ double secondsNow()
 int flood(const Target& target, int ready, int stop)
 {
     // As many as the account's descriptors allow, with room to spare.
-    static int held[600];
+    int held[600] = {};
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
     const int room = static_cast<int>(std::min<rlim_t>(std::size(held), limit.rlim_cur > 64 ? limit.rlim_cur - 48 : 16));
@@ -182,7 +183,8 @@ protected:
                          socket().string() + "\r\n" + limits);
         target_.port = static_cast<std::uint16_t>(service_->port());
         target_.local.sun_family = AF_UNIX;
-        socket().native().copy(target_.local.sun_path, sizeof target_.local.sun_path - 1);
+        otherAccount_ = std::make_unique<os::testing::OtherAccountDoorway>(socket());
+        otherAccount_->path().native().copy(target_.local.sun_path, sizeof target_.local.sun_path - 1);
         target_.hello = MakeHello();
     }
 
@@ -214,12 +216,7 @@ protected:
         if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         int answer = -1;
         const Target target = target_;
-        std::thread other = kv::TestThread([&] {
-            answer = os::testing::RunAsOtherAccount([&] {
-                ::close(stop[1]);
-                return work(target, ready[1], stop[0]);
-            });
-        });
+        std::thread other = kv::TestThread([&] { answer = work(target, ready[1], stop[0]); });
         pollfd p{ready[0], POLLIN, 0};
         const bool started = ::poll(&p, 1, 15000) == 1;
         if (started)
@@ -234,6 +231,7 @@ protected:
 
     os::testing::TempFolder sockets_;
     std::unique_ptr<testing::ServiceProcess> service_;
+    std::unique_ptr<os::testing::OtherAccountDoorway> otherAccount_;
     Target target_{};
 };
 

@@ -48,6 +48,7 @@ protected:
     void addProgram(const std::string& name)
     {
         std::ofstream(source() / name) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > started.tmp\n"
+                                          "printf %s \"$KOVEX_INSTALLATION\" > installation\n"
                                           "mv started.tmp started\n";
         std::ofstream(source() / "manifest.sha256", std::ios::app)
             << FileSha256(source() / name) << "  " << name << "\n";
@@ -67,6 +68,8 @@ TEST_F(UpdateFixture, ListedProgramIsCopiedStartedAndLogged)
     EXPECT_TRUE(administrator.ActualizarEjecutable("ventas.exe", "\" \" \"A\" \"JUAN PÉREZ\"", true, "DEMO01"));
     EXPECT_EQ(os::testing::ReadText(target() / "ventas.exe"), os::testing::ReadText(source() / "ventas.exe"));
     EXPECT_EQ(waitForFile(target() / "started"), "[ ][A][JUAN PÉREZ]");
+    // The program learns which installation it works on.
+    EXPECT_EQ(os::testing::ReadText(target() / "installation"), "DEMO01");
 
     const std::string log = os::testing::ReadText(settings().logFile);
     EXPECT_NE(log.find("\tActualizarEjecutable\tventas.exe\t\" \" \"A\" \"JUAN PÉREZ\"\t1\tDEMO01\n"), std::string::npos)

@@ -156,7 +156,7 @@ TEST(EncryptText, UnusablePublicKeysAreClearErrors)
          }) {
         const fs::path file = temp.path() / c.file;
         std::string expected = c.message;
-        expected.replace(expected.find('%'), 1, file.string());
+        expected.replace(expected.find('%'), 1, file.filename().string());   // the folder goes to the log only
         try {
             EncryptText("x", file);
             ADD_FAILURE() << "no error for " << c.file;
@@ -178,8 +178,8 @@ TEST(EncryptText, HelperRefusesAPrivateKeyOpenToOthers)
         const ProgramResult result = runProgram(KV_DECRYPT_HELPER, {key.string(), encrypted});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "kvdecrypt: La clave privada de cifrado \"" + key.string() +
-                                  "\" es accesible para otros usuarios (debe tener permisos 600)\n");
+        EXPECT_EQ(result.err, "kvdecrypt: La clave privada de cifrado \"privada.pem\" es accesible para otros usuarios "
+                              "(debe tener permisos 600)\n");
     }
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(runProgram(KV_DECRYPT_HELPER, {key.string(), encrypted}).out, "hola");

@@ -38,7 +38,7 @@ TEST(SiblingKeyPath, InstalledKeyIsUsedAndMissingOneIsAnError)
         EncryptText("x");
         ADD_FAILURE() << "no error without a key";
     } catch (const ECipherError& e) {
-        EXPECT_EQ(e.Message(), "No se encuentra la clave pública de cifrado \"" + installed.string() + "\"");
+        EXPECT_EQ(e.Message(), "No se encuentra la clave pública de cifrado \"sibling-public.pem\"");
     }
     fs::create_directories(installed.parent_path());
     fs::copy_file(fs::path(KV_DEMO_KEYS) / "sibling-public.pem", installed);

@@ -51,6 +51,21 @@ TEST(HexRecordset, DamagedTextIsRefused)
         EXPECT_THROW(TTalvoRecordset::HexTextToRecordset(text), kv::ERecordsetFormatError) << text.size();
 }
 
+// Only a whole recordset's text is taken for one: the recognition that decides whether an XML text
+// comes back as a recordset refuses a text cut by one digit or grown by one, whatever its start.
+TEST(HexRecordset, OnlyAnEvenTextWithTheSignatureIsARecordsetText)
+{
+    const std::string hex = TTalvoRecordset::RecordsetToHexText(*makeCustomers());
+    struct Case { std::string text; bool recognised; };
+    for (const auto& c : std::vector<Case>{{hex, true},
+                                           {hex.substr(0, hex.size() - 1), false},
+                                           {hex + "0", false},
+                                           {hex.substr(0, 9), false},
+                                           {hex.substr(0, 7), false},
+                                           {"00" + hex, false}})
+        EXPECT_EQ(TTalvoRecordset::IsHexRecordsetText(c.text), c.recognised) << c.text.size();
+}
+
 TEST(HexRecordset, VarToRecordsetFindsTheRecordset)
 {
     auto rs = makeCustomers();

@@ -22,13 +22,17 @@ TEST_F(CatalogueResults, ComeFromTheCatalogueInTheInstallationsSystemFolder)
     EXPECT_EQ(r->EventType, 'T');
 }
 
-TEST_F(CatalogueResults, AMissingCatalogueGivesTheFixedResultNamingTheFile)
+// The caller may be anyone: the result names the missing file, its folder goes to the log only.
+TEST_F(CatalogueResults, AMissingCatalogueGivesTheFixedResultNamingTheFileAndLogsItsFolder)
 {
     const std::string other = (machine().root / "vacia").string();
     sysinfo.set("server OTRA00/001 0", serverRecord("OTRA00/001", other));
     auto r = VResultFromCatalogue("OTRA00/001", "Comp", "Met", "", "nativo", 17);
-    EXPECT_EQ(r->Message, "El archivo de mensajes " + other + "/talvo_msg.atg no existe. #13#10 Mensaje original: "
+    EXPECT_EQ(r->Message, "El archivo de mensajes talvo_msg.atg no existe. #13#10 Mensaje original: "
                           "Código (17) - nativo.");
+    EXPECT_NE(lastLogLine(kProcessLog).find("El archivo de mensajes " + other + "/talvo_msg.atg no existe."),
+              std::string::npos)
+        << lastLogLine(kProcessLog);
     EXPECT_EQ(r->NativeMessage, "");
     EXPECT_EQ(r->ErrorCode, 1000);
     EXPECT_EQ(r->ErrorType, 16);

@@ -77,8 +77,7 @@ TEST_F(InstallationDictionaryLabels, ADictionaryOpenToOthersIsRefusedNamingIt)
         dictionaryLabelSource().Label(key, DictionaryLabelKind::Dataset, "dbo.Paises");
         ADD_FAILURE() << "a dictionary others may read was read";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "El diccionario \"" + file.string() +
-                                   "\" es accesible para otros usuarios (debe tener permisos 600)");
+        EXPECT_EQ(e.Message(), "El diccionario \"Diccionario.sqlite\" es accesible para otros usuarios (debe tener permisos 600)");
     }
 }
 

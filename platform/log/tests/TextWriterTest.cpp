@@ -3,8 +3,10 @@
 #include "platform/log/tests/LogTestSupport.h"
 
 #include "platform/log/LogNames.h"
+#include "platform/log/LogOnlyDetail.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/os/Os.h"
+#include "runtime/os/tests/TestSupport.h"
 
 #include <stdexcept>
 
@@ -48,6 +50,46 @@ TEST_F(TextWriter, ExceptionsAndResultsAreSpelledOutAfterTheText)
     EXPECT_EQ(written[0], std::string(fixedStamp) + " | #EXCEP | Al leer(Excepción: EConvertError - 'x' is not a valid integer value)");
     EXPECT_EQ(written[1], std::string(fixedStamp) + " | #EXCEP | Al abrir(Excepción: std::runtime_error - sin acceso)");
     EXPECT_EQ(written[2], std::string(fixedStamp) + " | #FALLA | TalvoSession.Login     --> Result = False");
+}
+
+// A failure told to a caller by a file's name alone carries the whole path for the log: the line
+// has both, the message the caller saw first.
+TEST_F(TextWriter, AnExceptionsLogOnlyDetailFollowsItsMessage)
+{
+    configure("Archivo_Texto_Nivel=1\n");
+    try {
+        ThrowWithLogDetail(EConvertError("No se encuentra \"clave.pem\""), "Archivo: /srv/kovex/Keys/clave.pem");
+    } catch (const std::exception& e) {
+        newLogger()->WriteException(ltFail, "Al leer", e);
+    }
+    const auto written = logLines(file());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], std::string(fixedStamp) + " | #EXCEP | Al leer(Excepción: EConvertError - No se encuentra "
+                                                    "\"clave.pem\" - Archivo: /srv/kovex/Keys/clave.pem)");
+}
+
+// Under a umask of 0 the folders the writer makes and its file stay closed to other accounts; a
+// link planted in the file's place is never followed, so the file it leads to gets nothing.
+TEST_F(TextWriter, TheFileAndItsFoldersAreClosedToOthersAndALinkIsNeverFollowed)
+{
+    const std::filesystem::path folder = root / "Nuevos" / "Logs";
+    writeIni("[LogFileHelp]\n[GLOBAL]\nArchivo_Texto_Directorio=" + folder.string() + "/\n");
+    {
+        os::testing::ScopedUmask open(0);
+        EXPECT_TRUE(newLogger()->WriteLog(ltError, "primera"));
+    }
+    const std::string written = defaultLogFile(folder.string() + "/");
+    EXPECT_EQ(os::testing::ModeOf(root / "Nuevos"), 0755u);
+    EXPECT_EQ(os::testing::ModeOf(folder), 0755u);
+    EXPECT_EQ(os::testing::ModeOf(written), 0640u);
+
+    const std::filesystem::path target = root / "ajeno.txt";
+    writeFile(target, "de otro\n");
+    std::filesystem::remove(written);
+    std::filesystem::create_symlink(target, written);
+    EXPECT_FALSE(newLogger()->WriteLog(ltError, "texto elegido por quien llama"));
+    EXPECT_EQ(readFile(target), "de otro\n");
+    EXPECT_TRUE(sleeper.sleeps.empty()) << "a link is no busy file: nothing is tried again";
 }
 
 // The file moves to ".bak" when its size in kilobytes, as a fraction, passes MaxSize.

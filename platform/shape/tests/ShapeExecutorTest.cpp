@@ -120,6 +120,21 @@ TEST_P(ShapeOnDatabases, ChapterColumnsKeepTheirShapeWithoutRows)
     }
 }
 
+// Each chapter of a parent with several children keeps its own child's shape.
+TEST_P(ShapeOnDatabases, EachChapterOfSeveralChildrenKeepsItsOwnShapeWithoutRows)
+{
+    RecordsetRef rs = ExecuteShape(*db_, "SHAPE {Select Id From Clientes Where Id < 0} "
+                                         "APPEND ({Select Id, Cliente From Pedidos} RELATE Id TO Cliente) As rsPedidos, "
+                                         "       ({Select Pedido, Texto From Lineas} RELATE Id TO Pedido) As rsLineas");
+    ASSERT_EQ(rs->RecordCount(), 0);
+    for (const auto& [column, shape] : std::vector<std::pair<std::string, std::string>>{
+             {"rsPedidos", "Id|Cliente\n"}, {"rsLineas", "Pedido|Texto\n"}}) {
+        RecordsetRef chapter = EmptyChapterOf(rs->Fields()[column].Definition());
+        ASSERT_TRUE(chapter) << column;
+        EXPECT_EQ(kv::testing::RecordsetText(*chapter), shape) << column;
+    }
+}
+
 // "?" bind in the order they stand in the whole text; MaxRecords limits the parent rows.
 TEST_P(ShapeOnDatabases, ParametersFollowTheTextOrder)
 {

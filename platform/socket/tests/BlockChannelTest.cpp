@@ -7,6 +7,7 @@
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "platform/socket/VariantCodec.h"
+#include "runtime/core/testing/TestThread.h"
 #include "runtime/variant/Variant.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -105,6 +107,32 @@ TEST(BlockChannel, ReadsABlockOnlyWhenItArrivesWithinItsDeadlines)
     }
 }
 
+// A peer dripping a block a byte at a time, each byte well inside BlockTimeout of the last, is cut
+// when BlockTimeout has passed since the block's first byte: the deadline is the whole block's, not
+// each read's. The drip would go on for ten times the deadline.
+TEST(BlockChannel, APeerDrippingABlockIsCutAtTheBlocksDeadline)
+{
+    const std::vector<std::uint8_t> block = errorBlockBytes(std::string(1000, 'x'));
+    SocketPair pair;
+    BlockChannel channel(pair.served, limits(500ms, 500ms, 0ms));
+    std::atomic<bool> cut{false};
+    ASSERT_EQ(::send(pair.peer, block.data(), TDataBlock::kHeaderSize, 0), static_cast<ssize_t>(TDataBlock::kHeaderSize));
+    const auto began = std::chrono::steady_clock::now();
+    std::thread dripper = TestThread([&] {
+        for (std::size_t at = TDataBlock::kHeaderSize; at < TDataBlock::kHeaderSize + 50 && !cut; ++at) {
+            std::this_thread::sleep_for(100ms);   // the attacker's pace, a fifth of the deadline
+            if (::send(pair.peer, block.data() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) break;
+        }
+    });
+    const DataBlockRef read = channel.read();
+    const auto took = std::chrono::steady_clock::now() - began;
+    cut = true;
+    dripper.join();
+    EXPECT_EQ(read, nullptr);
+    EXPECT_GE(took, 450ms);
+    EXPECT_LT(took, 2500ms) << "the peer held the connection for as long as it dripped";
+}
+
 // Kept writes reach the peer only on flush, in order, and a hang-up asked for before the flush
 // comes after them: the peer reads every block, then the end.
 TEST(BlockChannel, KeptWritesGoOutOnFlushBeforeTheHangUp)
@@ -140,7 +168,8 @@ TEST(BlockChannel, ARequestServedWhileAReplyIsAwaitedIsAnsweredAtOnce)
     channel->setInterpreter(&interpreter);
 
     std::string answered;
-    std::thread peer([&] {
+    // Its reads may raise: a failure of this test, not the end of the test program.
+    std::thread peer = TestThread([&] {
         BlockChannel mine(pair.peer, ChannelLimits{});
         if (!mine.read()) return;
         DataBlockRef lookup = TDataBlock::Create();

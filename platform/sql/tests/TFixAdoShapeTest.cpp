@@ -159,6 +159,29 @@ TEST(FixShape, NestedShapeChildrenRepeatTheRestrictionAboveThem)
     });
 }
 
+// A WHERE inside a sub-select belongs to that sub-select: the restriction to the parent's rows still
+// opens the statement's own WHERE, in a child and in a nested SHAPE alike.
+TEST(FixShape, AWhereInsideASubSelectIsNotTheStatementsOwn)
+{
+    expectRewrites({
+        {"child over a filtered derived table",
+         "SHAPE {SELECT Id FROM Clientes} APPEND ({SELECT * FROM (SELECT * FROM Pedidos WHERE Anulado = 0) AS T} "
+         "RELATE Id TO Cliente)",
+         "SHAPE {SELECT Id FROM Clientes} APPEND ({SELECT * FROM (SELECT * FROM Pedidos WHERE Anulado = 0) AS T WHERE "
+         "EXISTS (Select TRICK.Id FROM (SELECT TOP 100 PERCENT Id FROM Clientes)TRICK WHERE TRICK.Id=T.Cliente) } "
+         "RELATE Id TO Cliente)"},
+        {"nested shape over a filtered derived table",
+         "SHAPE {SELECT Id FROM Clientes} APPEND ((SHAPE {SELECT Num, Cli FROM (SELECT * FROM Pedidos WHERE Anulado = 0) "
+         "AS T} APPEND ({SELECT * FROM Lineas} RELATE Num TO Pedido)) RELATE Id TO Cli)",
+         "SHAPE {SELECT Id FROM Clientes} APPEND ((SHAPE {SELECT Num, Cli FROM (SELECT * FROM Pedidos WHERE Anulado = 0) "
+         "AS T WHERE EXISTS (Select TRICK.Id FROM (SELECT TOP 100 PERCENT Id FROM Clientes)TRICK WHERE TRICK.Id=T.Cli) } "
+         "APPEND ({SELECT * FROM Lineas WHERE EXISTS (Select TRICK.Num FROM (SELECT TOP 100 PERCENT Num FROM (SELECT * "
+         "FROM Pedidos WHERE Anulado = 0) AS T WHERE EXISTS (Select TRICK.Id FROM (SELECT TOP 100 PERCENT Id FROM "
+         "Clientes)TRICK WHERE TRICK.Id=T.Cli))TRICK WHERE TRICK.Num=Lineas.Pedido) } RELATE Num TO Pedido)) RELATE Id "
+         "TO Cli)"},
+    });
+}
+
 // Only the placeholders of the command's own children are filled in: a text that a command holds
 // itself, numbered past its last child, is left as written, in the command and in the restriction
 // that repeats it.

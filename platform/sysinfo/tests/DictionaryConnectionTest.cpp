@@ -181,7 +181,7 @@ TEST_F(DictionaryConnection, PrivateKeyMustExistAndBeOwnerOnly)
         TSPStringConnection::DecryptConnectionStream(cipher);
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_NE(e.Message().find("Keys/Otra.pem"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("\"Otra.pem\""), std::string::npos) << e.Message();   // the folder goes to the log
     }
 
     // A group-readable key makes the load fail quietly: nothing is stored.

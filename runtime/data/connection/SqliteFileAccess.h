@@ -10,7 +10,7 @@
 namespace kv {
 
 // The file an SQLite connection string names, when it exists and its group or others have any
-// access to it; nothing otherwise (no such file yet, a database in memory, a URI). Raises as
+// access to it or another account (neither this process's nor root) owns it; nothing otherwise (no such file yet, a database in memory, a URI). Raises as
 // ConnectionString::parse does for a malformed string.
 std::optional<std::string> SqliteFileOpenToOthers(std::string_view connectionString);
 

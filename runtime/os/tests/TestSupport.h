@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the tests of this folder: environment variables set for one scope, and a fresh
-// temporary folder removed afterwards.
+// Small helpers for the tests of this folder: environment variables and the umask set for one
+// scope, and a fresh temporary folder removed afterwards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace kv::os::testing {
 
@@ -35,6 +38,25 @@ private:
     std::string name_;
     std::optional<std::string> previous_;
 };
+
+// The umask is the process's: a test that sets it starts no thread that makes files meanwhile.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+// The permission bits of `path` (a link's target); 0 when it cannot be found.
+inline mode_t ModeOf(const std::filesystem::path& path)
+{
+    struct stat facts {};
+    return ::stat(path.c_str(), &facts) == 0 ? facts.st_mode & 07777 : 0;
+}
 
 class TempFolder {
 public:

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/ini/tests/TempFolder.h"
+#include "runtime/os/tests/TestSupport.h"
 #include "runtime/registry/tests/ScopedEnv.h"
 #include "runtime/core/testing/TestThread.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +48,25 @@ TEST_F(Registry, HivesLiveUnderKovexRoot)
     EXPECT_EQ(hivePath(Hive::ClassesRoot), root / "registry" / "classes.reg");
     EXPECT_EQ(hivePath(Hive::CurrentUser).parent_path(), root / "registry");
     EXPECT_TRUE(hivePath(Hive::CurrentUser).filename().string().starts_with("user-"));
+}
+
+// Under a umask of 0 the hives' folder and files are still closed to other accounts' writes: a
+// class registered by anyone would be started by every program of the machine.
+TEST_F(Registry, HivesAreClosedToOthersWhateverTheUmask)
+{
+    {
+        os::testing::ScopedUmask open(0);
+        create("\\CLSID\\{00000000-0000-0000-0000-000000000001}", Hive::ClassesRoot).writeString("", "Clase");
+        create(kInstall).writeString("SystemDir", "/opt/kovex");
+    }
+
+    struct stat facts {};
+    for (const auto& [file, mode] : std::vector<std::pair<std::filesystem::path, mode_t>>{
+             {root / "registry", 0755}, {root / "registry" / "classes.reg", 0644}, {machineHive(), 0644},
+             {root / "registry" / "classes.reg.lock", 0644}}) {
+        ASSERT_EQ(::stat(file.c_str(), &facts), 0) << file;
+        EXPECT_EQ(facts.st_mode & 07777, mode) << file;
+    }
 }
 
 TEST(RegistryPaths, WithoutKovexRootTheUserHiveIsInTheConfigFolder)

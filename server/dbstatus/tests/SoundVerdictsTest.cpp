@@ -2,6 +2,7 @@
 // not opened again within the time kept, is checked again after it, and a failure is never kept.
 
 #include "runtime/core/Seams.h"
+#include "runtime/core/testing/ManualClock.h"
 #include "runtime/core/testing/TestThread.h"
 #include "runtime/data/connection/testing/TempFolder.h"
 #include "server/dbstatus/DatabaseStatusWriter.h"
@@ -20,16 +21,6 @@ namespace kv::dbstatus {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ManualClock final : public Clock {
-public:
-    std::chrono::system_clock::time_point now() const override { return std::chrono::system_clock::time_point{} + at_; }
-    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::time_point{} + at_; }
-    void advance(std::chrono::milliseconds d) { at_ += d; }
-
-private:
-    std::chrono::milliseconds at_{1000};
-};
 
 class KeptVerdicts : public ::testing::Test {
 protected:
@@ -54,9 +45,9 @@ TEST_F(KeptVerdicts, ASoundDatabaseIsNotOpenedAgainWithinTheTimeKept)
     verdicts.CheckDatabase(connectionString, 5s);
     std::filesystem::remove(file);
 
-    clock_.advance(4999ms);
+    clock_.elapsed += 4999ms;
     EXPECT_NO_THROW(verdicts.CheckDatabase(connectionString, 5s));
-    clock_.advance(1ms);
+    clock_.elapsed += 1ms;
     EXPECT_THROW(verdicts.CheckDatabase(connectionString, 5s), EKvVelmorLoginFailed);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_THROW(verdicts.CheckDatabase(connectionString, 5s), EKvVelmorLoginFailed) << "the failure is not kept";
@@ -85,16 +76,33 @@ TEST_F(KeptVerdicts, OnlySoundVerdictsOfTheSameStringAreKept)
     EXPECT_EQ(checks[b], 1);
 
     failing[a] = true;   // the database turns bad: seen once the time kept is over
-    clock_.advance(4s);
+    clock_.elapsed += 4s;
     verdicts.CheckDatabase(a, 5s);
-    clock_.advance(1s);
+    clock_.elapsed += 1s;
     EXPECT_THROW(verdicts.CheckDatabase(a, 5s), EKvVelmorDBNotChecked);
     EXPECT_EQ(checks[a], 4);
 
     const std::string c = "Provider=SQLITE;Data Source=/datos/c.db;";
     for (int i = 0; i < 3; ++i) verdicts.CheckDatabase(c, 0ms);
     EXPECT_EQ(checks[c], 3);
-    EXPECT_EQ(verdicts.KeptCount(), 1u) << "b only";
+    EXPECT_EQ(verdicts.KeptCount(), 0u) << "a failed, b's time is over, c was never kept";
+}
+
+// A kept string carries a password: once its time is over it is gone at the next look-up of any
+// string, not when the table happens to fill.
+TEST_F(KeptVerdicts, VerdictsWhoseTimeIsOverAreDroppedAtTheNextLookUp)
+{
+    int checks = 0;
+    SoundVerdicts verdicts([&](const std::string&) { ++checks; });
+    for (int i = 0; i < 10; ++i) verdicts.CheckDatabase("Password=clave-" + std::to_string(i) + ";", 5s);
+    clock_.elapsed += 3s;
+    verdicts.CheckDatabase("Password=reciente;", 5s);
+    EXPECT_EQ(verdicts.KeptCount(), 11u);
+
+    clock_.elapsed += 2s;   // the first ten are over, the recent one is not
+    verdicts.CheckDatabase("Password=reciente;", 5s);
+    EXPECT_EQ(verdicts.KeptCount(), 1u);
+    EXPECT_EQ(checks, 11) << "the recent verdict still stands";
 }
 
 // A check that failed while another was running may be the newer word on the database: the other's

@@ -153,8 +153,8 @@ TEST_P(DemoDictionaryReaders, DictionaryOpenToOthersIsRefused)
             continue;
         }
         ASSERT_NE(Failure(value), nullptr) << std::oct << int(c.mode);
-        EXPECT_NE(Failure(value)->NativeMessage.find("El diccionario \"" + file.string() +
-                                               "\" es accesible para otros usuarios (debe tener permisos 600)"),
+        EXPECT_NE(Failure(value)->NativeMessage.find("El diccionario \"Diccionario.sqlite\" es accesible para otros usuarios "
+                                                     "(debe tener permisos 600)"),
                   std::string::npos)
             << Failure(value)->NativeMessage;
     }

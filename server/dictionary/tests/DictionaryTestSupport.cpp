@@ -1,6 +1,7 @@
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 
 #include "platform/crypto/EncryptText.h"
+#include "platform/db/HexText.h"
 #include "platform/sysinfo/SysInfoSettings.h"
 #include "runtime/data/connection/testing/PgTestCluster.h"
 #include "runtime/data/connection/testing/TempFolder.h"
@@ -188,6 +189,12 @@ void DictionaryTest::SetServerVersion(const std::string& version)
     WriteServerRecord();
 }
 
+void DictionaryTest::SetConnectionStream(const std::string& cipher)
+{
+    connectionStream_ = cipher;
+    WriteServerRecord();
+}
+
 void DictionaryTest::WriteServerRecord()
 {
     const std::string type = GetParam() == DatabaseType::PGSQL ? "PGSQL" : "SQLITE";
@@ -196,7 +203,8 @@ void DictionaryTest::WriteServerRecord()
                                              "\r\nDictionaryServer=<S>" + dictionaryServer_ +
                                              "\r\nDictionaryName=<S>" + dictionaryName_ +
                                              "\r\nDictionaryUserName=<S>" + dictionaryUser_ +
-                                             "\r\nDictionaryTypeDB=<S>" + type + "\r\n");
+                                             "\r\nDictionaryTypeDB=<S>" + type + "\r\n" +
+                                             (connectionStream_.empty() ? "" : "ConnectionStream=<Y>" + TextToHex(connectionStream_) + "\r\n"));
     source_.set("servers 0", key_ + "\r\n");
     source_.set("servers 2", key_ + "\r\n");
 }

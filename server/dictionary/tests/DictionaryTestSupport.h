@@ -75,6 +75,8 @@ protected:
     Connection& Database() { return *database_; }
     // The server record's version (decides the business-object columns).
     void SetServerVersion(const std::string& version);
+    // The server record's enciphered dictionary password (none by default).
+    void SetConnectionStream(const std::string& cipher);
 
     // Creates the dictionary on the empty database: by default the schema and tests/data/fixture.sql.
     virtual void Load(Connection& database);
@@ -91,6 +93,7 @@ private:
     sysinfo::ScopedSysInfoSource sourceSeam_{source_};
     ScopedExceptionRegistrarClass registrar_;
     std::string version_ = "9.10.000";
+    std::string connectionStream_;
     std::string dictionaryServer_;
     std::string dictionaryName_;
     std::string dictionaryUser_;

@@ -125,6 +125,20 @@ TEST_P(SignOnReaders, PasswordsOfTooManyBlocksAreRefusedUnread)
     ASSERT_EQ(Failure(value), nullptr);
     EXPECT_TRUE(Module()->ValidateUserPassWordEx(1, Enciphered(longest)));
 
+    // The right old password does not let a new one of too many blocks in: refused with the
+    // reason, the stored password as it was.
+    const auto storedClave = [&] {
+        Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+        return VarToStr(stored.Execute()->Value(0));
+    };
+    const std::string keptClave = storedClave();
+    const std::string overCap = Enciphered(longest + std::string(SmallestKeyBlockBytes * 2, 'x'));
+    ASSERT_GT(CipherBlockCount(overCap), MaxPasswordCipherBlocks);
+    Module()->ChangePassword(1, Enciphered(longest), overCap, value);
+    ASSERT_NE(Failure(value), nullptr);
+    EXPECT_EQ(Failure(value)->NativeMessage, "La nueva contraseña cifrada tiene más bloques de los admitidos");
+    EXPECT_EQ(storedClave(), keptClave);
+
     // Stored behind the change's back, a password one block too long no longer matches itself.
     const std::string tooLong = longest + std::string(SmallestKeyBlockBytes * 2, 'x');
     const Variant parameters[] = {Variant(Enciphered(tooLong))};

@@ -1,9 +1,10 @@
 // What one peer can hold of the daemon, played against the real daemon: connections that never
-// read their replies, idle and header-only connections, a slow drip, floods from one address and
-// from another local account, and a link planted where the socket file goes. Each time a real
-// client is still served.
+// read their replies, idle and header-only connections, a slow drip, object holders that never
+// sign on, objects made over many connections, floods from one address and from another local
+// account, and a link planted where the socket file goes. Each time a real client is still served.
 
 #include "server/host/tests/HostTestSupport.h"
+#include "server/host/tests/TwoServersSupport.h"
 
 #include "platform/socket/TDataBlock.h"
 #include "platform/socket/VariantCodec.h"
@@ -11,6 +12,7 @@
 #include "runtime/core/testing/AtScopeEnd.h"
 #include "runtime/core/testing/TestThread.h"
 #include "runtime/os/testing/OtherAccount.h"
+#include "server/objects/Vostrel_TLB.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +25,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -265,10 +269,10 @@ TEST_F(ConnectionLimitsTest, PeersThatNeverReadLoseTheirConnectionsNotTheWorkers
         setTimeouts(fds.back(), 3s);
     }
     for (const int fd : fds) {
-        readers.emplace_back([fd, &invoke] {
+        readers.push_back(kv::TestThread([fd, &invoke] {
             for (int n = 0; n < 3 && sendAll(fd, invoke.data(), invoke.size()); ++n) {
             }
-        });
+        }));
     }
     // Waits until replies are on their way to as many of them as the daemon has workers.
     const auto answering = [&] {
@@ -339,7 +343,7 @@ TEST_F(ConnectionLimitsTest, SilentAndDrippingPeersAreDroppedAtTheirDeadlines)
         std::atomic<bool> ended{false};
         std::thread dripper;
         if (c.drip) {
-            dripper = std::thread([fd, &ended] {
+            dripper = kv::TestThread([fd, &ended] {
                 const std::int32_t header[2] = {CallSig | asInvoke, 100};
                 const auto* bytes = reinterpret_cast<const std::uint8_t*>(header);
                 for (int i = 0; i < 40 && !ended; ++i) {
@@ -360,22 +364,175 @@ TEST_F(ConnectionLimitsTest, SilentAndDrippingPeersAreDroppedAtTheirDeadlines)
     EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
 }
 
-// A client that holds an object may idle between its calls past IdleTimeout; a connection opened
-// with it that holds nothing is closed at that deadline.
-TEST_F(ConnectionLimitsTest, AClientHoldingAnObjectMayIdleBetweenCalls)
+// Object holders that never signed on take every TCP slot from two addresses: a newcomer is refused
+// while they hold them, and served once they lost them at IdleTimeout (making an object needs no
+// sign-on, so holding one earns no longer wait).
+TEST_F(ConnectionLimitsTest, ObjectHoldersThatNeverSignOnLoseTheirSlotsAtTheIdleDeadline)
 {
-    auto daemon = start("IdleTimeout=500\n");
+    auto daemon = start("MaxConnections=4\nMaxConnectionsPerAddress=2\nIdleTimeout=800\n");
+    std::vector<int> holders;
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"}) {
+        holders.push_back(connectTcp(daemon->port(), from));
+        const DataBlockRef created = roundTrip(holders.back(), createSession());
+        ASSERT_TRUE(created && created->Signature() == (ResultSig | asCreateObject)) << from;
+    }
+    const int early = connectTcp(daemon->port());
+    const DataBlockRef refusal = readBlock(early);
+    ::close(early);
+    ASSERT_TRUE(refusal) << "a newcomer was taken while the holders held every slot";
+    EXPECT_EQ(VarToStr(ReadVariant(*refusal, nullptr)), kTooMany);
+
+    for (int fd : holders) EXPECT_TRUE(endedByDaemon(fd)) << "an object holder that never signed on kept its slot";
+    for (int fd : holders) ::close(fd);
+    EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
+}
+
+// An invoke of method `id` on the connection's first object, arguments in natural order (outputs as
+// Variant::reference). The reply carries the outputs last first, after the call's HRESULT.
+DataBlockRef invokeMethod(DispId id, const std::vector<Variant>& natural)
+{
+    std::vector<Variant> values{Variant(std::int32_t(0)), Variant(std::int32_t(id)), Variant(std::int32_t(DISPATCH_METHOD)),
+                                Variant(false), Variant(static_cast<std::int32_t>(natural.size())), Variant(std::int32_t(0))};
+    values.insert(values.end(), natural.rbegin(), natural.rend());
+    return request(asInvoke, values);
+}
+
+// Creates a session object on `fd` and signs `user` on through it: the client descriptor, "" when
+// the sign-on was refused or the connection failed.
+std::string signOn(int fd, const std::string& installation, const std::string& password, const std::string& terminal)
+{
+    const DataBlockRef created = roundTrip(fd, createSession());
+    if (!created || created->Signature() != (ResultSig | asCreateObject)) return "";
+    Variant ok(false), descriptor{std::string()}, total(false), talvo, custom, value;
+    const DataBlockRef reply = roundTrip(
+        fd, invokeMethod(objects::dispid_ITalvoSession::Login,
+                         {Variant(installation), Variant(std::string_view("admin")), Variant(password), Variant(terminal),
+                          Variant(std::string()), Variant::reference(ok), Variant::reference(descriptor),
+                          Variant::reference(total), Variant::reference(talvo), Variant::reference(custom),
+                          Variant::reference(value)}));
+    if (!reply || reply->Signature() != (ResultSig | asInvoke) || ReadVariant(*reply, nullptr).toInt32() != 0) return "";
+    std::vector<Variant> outputs;   // Value, CustomAccess, TalvoAccess, TotalAccess, ClientDescriptor, OK
+    for (int i = 0; i < 6; ++i) outputs.push_back(ReadVariant(*reply, nullptr));
+    return outputs[0].isEmpty() && outputs[5].toBool() ? VarToStr(outputs[4]) : "";
+}
+
+// True when LogOut of `descriptor` through the connection's object answered success.
+bool signOff(int fd, const std::string& descriptor)
+{
+    Variant value;
+    const DataBlockRef reply = roundTrip(
+        fd, invokeMethod(objects::dispid_ITalvoSession::LogOut, {Variant(descriptor), Variant::reference(value)}));
+    return reply && reply->Signature() == (ResultSig | asInvoke) && ReadVariant(*reply, nullptr).toInt32() == 0 &&
+           ReadVariant(*reply, nullptr).isEmpty();
+}
+
+// A server of a real installation with short idle deadlines; each test starts it.
+class SignedOnIdleTest : public TwoServersTest {
+protected:
+    SignedOnIdleTest()
+    {
+        startSrv1AndSrv2_ = false;
+        hostLimits_ = "IdleTimeout=500\nSessionIdleTimeout=8000\n";
+    }
+
+    // Returns once twice IdleTimeout has passed: each empty connection, opened one after the
+    // other, is closed at that deadline.
+    void waitTwoIdleDeadlines(int port)
+    {
+        for (int deadline = 0; deadline < 2; ++deadline) {
+            const int empty = connectTcp(port);
+            EXPECT_TRUE(endedByDaemon(empty)) << "a connection holding nothing outlived IdleTimeout";
+            ::close(empty);
+        }
+    }
+};
+
+// A client signed on through its session object may idle between its calls past IdleTimeout (its
+// next call comes when two idle deadlines have passed since its last reply), but not past
+// SessionIdleTimeout. Holders whose sign-on was refused, or who signed off again, lose their
+// connections at IdleTimeout: they are found closed long before SessionIdleTimeout could end them.
+TEST_P(SignedOnIdleTest, ASignedOnClientMayIdleBetweenCallsUntilTheSessionDeadline)
+{
+    auto daemon = StartAnotherServer("IDLE", "SRV3", "");
+    ASSERT_GT(daemon->port(), 0) << daemon->errors();
+    const int refused = connectTcp(daemon->port());
+    EXPECT_EQ(signOn(refused, key_, Enciphered("otra"), "CAJA-2"), "");
+    const int signedOff = connectTcp(daemon->port());
+    const std::string descriptor = signOn(signedOff, key_, Enciphered("r"), "CAJA-3");
+    EXPECT_FALSE(descriptor.empty());
+    EXPECT_TRUE(signOff(signedOff, descriptor));
+    waitTwoIdleDeadlines(daemon->port());
+    for (const int fd : {refused, signedOff}) setTimeouts(fd, 2s);
+    EXPECT_TRUE(endedByDaemon(refused)) << "a holder whose sign-on was refused outlived IdleTimeout";
+    EXPECT_TRUE(endedByDaemon(signedOff)) << "a holder that signed off outlived IdleTimeout";
+    ::close(refused);
+    ::close(signedOff);
+
     const int client = connectTcp(daemon->port());
-    const int empty = connectTcp(daemon->port());
-    const DataBlockRef created = roundTrip(client, createSession());
-    ASSERT_TRUE(created && created->Signature() == (ResultSig | asCreateObject));
-    EXPECT_TRUE(endedByDaemon(empty)) << "the connection holding nothing stays open";
-    ::close(empty);
-    // The idle deadline has passed for both: the client's next calls are served.
+    setTimeouts(client, 30s);
+    ASSERT_FALSE(signOn(client, key_, Enciphered("r"), "CAJA-1").empty()) << daemon->errors();
+    waitTwoIdleDeadlines(daemon->port());
     const DataBlockRef named =
         roundTrip(client, request(asGetID, {Variant(std::int32_t(0)), Variant(std::string_view("Alive"))}));
-    ASSERT_TRUE(named && named->Signature() == (ResultSig | asGetID)) << "the client holding an object was closed";
+    ASSERT_TRUE(named && named->Signature() == (ResultSig | asGetID)) << "the signed-on client was closed at IdleTimeout";
+    const auto lastReply = std::chrono::steady_clock::now();
+    EXPECT_TRUE(endedByDaemon(client)) << "the signed-on client outlived SessionIdleTimeout";
+    EXPECT_GE(std::chrono::steady_clock::now() - lastReply, 7s);
     ::close(client);
+}
+
+// One installation on SQLite is enough: the backends are the dictionary's tests' concern.
+INSTANTIATE_TEST_SUITE_P(Sqlite, SignedOnIdleTest, ::testing::Values(DatabaseType::SQLITE),
+                         [](const ::testing::TestParamInfo<DatabaseType>&) { return std::string("Sqlite"); });
+
+// Objects are capped per account (Unix socket) and per address (TCP) across all connections, with
+// the refusal of a full object table; another address has its own share, and objects that go
+// (freed, or with their connection) make room again.
+TEST_F(ConnectionLimitsTest, AHolderAtItsObjectCapIsRefusedOnEveryConnectionUntilItsObjectsGo)
+{
+    auto daemon = start("MaxObjectsPerAddress=3\nMaxObjectsPerAccount=3\n");
+    const auto created = [](int fd) {
+        const DataBlockRef reply = roundTrip(fd, createSession());
+        if (!reply) return std::string("(sin respuesta)");
+        return reply->Signature() == (ResultSig | asCreateObject) ? std::string("creado")
+                                                                 : VarToStr(ReadVariant(*reply, nullptr));
+    };
+    // `another`: a holder apart from the one at its cap (none for the Unix socket: that takes a
+    // second account).
+    struct Case { const char* what; std::function<int()> connect; std::function<int()> another; };
+    const std::vector<Case> cases{
+        {"this account over the Unix socket", [&] { return connectUnix(socket); }, nullptr},
+        {"one TCP address", [&] { return connectTcp(daemon->port(), "127.0.0.2"); },
+         [&] { return connectTcp(daemon->port(), "127.0.0.3"); }},
+    };
+    for (const Case& c : cases) {
+        const int first = c.connect();
+        const int second = c.connect();
+        EXPECT_EQ(created(first), "creado") << c.what;
+        EXPECT_EQ(created(first), "creado") << c.what;
+        EXPECT_EQ(created(second), "creado") << c.what;
+        EXPECT_EQ(created(second), "Too many objects (3)") << c.what;
+        EXPECT_EQ(created(second), "Too many objects (3)") << c.what << ": a refusal took a seat";
+        if (c.another) {
+            const int another = c.another();
+            EXPECT_EQ(created(another), "creado") << c.what << ": another address has its own share";
+            ::close(another);
+        }
+
+        // The free has no answer; the next call on the same connection comes after it.
+        const std::vector<std::uint8_t> free = bytesOf(request(asFreeObject, {Variant(std::int32_t(0))}));
+        ASSERT_TRUE(sendAll(first, free.data(), free.size()));
+        ASSERT_TRUE(roundTrip(first, request(asGetID, {Variant(std::int32_t(1)), Variant(std::string_view("Alive"))})));
+        EXPECT_EQ(created(second), "creado") << c.what << ": after a free";
+        EXPECT_EQ(created(second), "Too many objects (3)") << c.what;
+
+        // The daemon lets the connection's objects go before it ends the connection.
+        ::shutdown(first, SHUT_WR);
+        EXPECT_TRUE(endedByDaemon(first)) << c.what;
+        EXPECT_EQ(created(second), "creado") << c.what << ": after the connection went";
+        ::close(first);
+        ::close(second);
+    }
 }
 
 // A flood of connections from another address and from another local account takes its own
@@ -391,41 +548,33 @@ TEST_F(ConnectionLimitsTest, EachAddressAndLocalAccountTakesItsOwnShareOfSlots)
     std::vector<int> flood;
     for (int i = 0; i < 6; ++i) flood.push_back(connectTcp(daemon->port(), "127.0.0.2"));
 
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    std::thread other = kv::TestThread([&] {
-        const int refused = os::testing::RunAsOtherAccount([&] {
-            std::vector<int> mine;
-            for (int i = 0; i < 6; ++i) mine.push_back(connectUnix(socket));
-            char go = 1;
-            if (::write(ready[1], &go, 1) != 1) return 100;
-            if (::read(done[0], &go, 1) != 1) return 101;
-            int count = 0;
-            for (int fd : mine) count += fd < 0 || refusalOn(fd) == kTooMany;
-            return count;
-        });
-        EXPECT_EQ(refused, 3) << "Unix-socket connections of the other account refused";
-    });
-    {
-        // However this block is left, the other account is let go and its thread joined: a joinable
-        // std::thread that is destroyed ends the whole test program.
-        kv::AtScopeEnd releaseOther{[&] {
-            const char go = 1;
-            EXPECT_EQ(::write(done[1], &go, 1), 1);
-            other.join();
-        }};
-        pollfd flooded{ready[0], POLLIN, 0};
-        ASSERT_EQ(::poll(&flooded, 1, 30000), 1) << "the other account never connected";
-
-        EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
-        EXPECT_TRUE(servedAlive(connectUnix(socket)));
-        int refused = 0;
-        for (int fd : flood) refused += refusalOn(fd) == kTooMany;
-        EXPECT_EQ(refused, 3) << "TCP connections from one address refused";
+    // The other account's connections, carried by the helper that became it, in the order made.
+    os::testing::OtherAccountDoorway otherAccount(socket);
+    std::vector<int> others;
+    for (int i = 0; i < 6; ++i) {
+        others.push_back(connectUnix(otherAccount.path()));
+        ASSERT_TRUE(otherAccount.reached()) << "the other account could not reach the socket";
     }
+    std::vector<pollfd> answers;
+    for (int fd : others) answers.push_back({fd, POLLIN, 0});
+    const auto answered = [&] {
+        ::poll(answers.data(), answers.size(), 100);
+        return std::count_if(answers.begin(), answers.end(), [](const pollfd& p) { return p.revents != 0; });
+    };
+    const auto patience = std::chrono::steady_clock::now() + 30s;
+    while (answered() < 3 && std::chrono::steady_clock::now() < patience) {
+    }
+
+    EXPECT_TRUE(servedAlive(connectTcp(daemon->port())));
+    EXPECT_TRUE(servedAlive(connectUnix(socket)));
+    int refused = 0;
+    for (int fd : flood) refused += refusalOn(fd) == kTooMany;
+    EXPECT_EQ(refused, 3) << "TCP connections from one address refused";
+    refused = 0;
+    for (int fd : others) refused += refusalOn(fd) == kTooMany;
+    EXPECT_EQ(refused, 3) << "Unix-socket connections of the other account refused";
     for (int fd : flood) ::close(fd);
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    for (int fd : others) ::close(fd);
 }
 
 // The socket file is made open to every account (whatever the umask) without changing the mode
@@ -450,7 +599,10 @@ TEST_F(ConnectionLimitsTest, SocketFileIsMadeOpenWithoutFollowingALink)
     EXPECT_EQ(facts.st_mode & 07777, 0666u);
     ASSERT_EQ(::stat(bait.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 07777, 0600u);
-    EXPECT_EQ(os::testing::RunAsOtherAccount([&] { return servedAlive(connectUnix(socket)) ? 0 : 1; }), 0);
+    os::testing::OtherAccountDoorway otherAccount(socket);
+    const int other = connectUnix(otherAccount.path());
+    ASSERT_TRUE(otherAccount.reached()) << "another account could not reach the socket";
+    EXPECT_TRUE(servedAlive(other));
 }
 
 } // namespace

@@ -55,11 +55,15 @@ TEST(HostSettings, BadValuesAndOptionsAreRefused)
         {"", {"--verbose", "1"}, "Opción desconocida: --verbose"},
         {"", {"--port"}, "Falta el valor de la opción --port"},
         {"[Remote]\nCallTimeout=0\n", {}, "Valor no válido en [Remote] CallTimeout: \"0\""},
+        {"[Limits]\nWorkers=4\nPeerWorkers=4\n", {}, "Valor no válido en [Limits] PeerWorkers: \"4\" (se espera un número de 0 a 3)"},
         {"[Limits]\nBlockTimeout=0\n", {}, "Valor no válido en [Limits] BlockTimeout: \"0\" (se espera un número de 1 a 86400000)"},
         {"[Limits]\nIdleTimeout=1h\n", {}, "Valor no válido en [Limits] IdleTimeout: \"1h\""},
         {"[Limits]\nSendTimeout=86400001\n", {}, "Valor no válido en [Limits] SendTimeout: \"86400001\""},
         {"[Limits]\nMaxUnixConnectionsPerAccount=0\n", {}, "Valor no válido en [Limits] MaxUnixConnectionsPerAccount: \"0\""},
         {"[Limits]\nMaxConnectionsPerAddress=-2\n", {}, "Valor no válido en [Limits] MaxConnectionsPerAddress: \"-2\""},
+        {"[Limits]\nMaxObjectsPerAddress=0\n", {}, "Valor no válido en [Limits] MaxObjectsPerAddress: \"0\" (se espera un número de 1 a 1000000)"},
+        {"[Limits]\nMaxObjectsPerAccount=1000001\n", {}, "Valor no válido en [Limits] MaxObjectsPerAccount: \"1000001\""},
+        {"[Limits]\nSessionIdleTimeout=4h\n", {}, "Valor no válido en [Limits] SessionIdleTimeout: \"4h\" (se espera un número de 1 a 86400000)"},
         {"[Remote]\nConnectTimeout=5s\n", {}, "Valor no válido en [Remote] ConnectTimeout: \"5s\""},
         {"[Peers]\nSRV2=127.0.0.1\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1\" (se espera SERVIDOR:PUERTO"},
         {"[Peers]\nSRV2=127.0.0.1:0\n", {}, "Valor no válido en [Peers] SRV2: \"127.0.0.1:0\""},
@@ -103,7 +107,8 @@ TEST(HostSettings, AComputerNameMustFitTheDescriptorsServerPart)
     }
 }
 
-// What one peer may hold: connections per transport, address and account, and the deadlines.
+// What one peer may hold: connections per transport, address and account, objects per address and
+// account, and the deadlines. A signed-on session never idles for less than IdleTimeout.
 TEST(HostSettings, ConnectionLimitsAndDeadlines)
 {
     kv::testing::TempFolder root;
@@ -115,15 +120,25 @@ TEST(HostSettings, ConnectionLimitsAndDeadlines)
     EXPECT_EQ(none.blockTimeout, std::chrono::milliseconds(30000));
     EXPECT_EQ(none.idleTimeout, std::chrono::milliseconds(300000));
     EXPECT_EQ(none.sendTimeout, std::chrono::milliseconds(30000));
+    EXPECT_EQ(none.sessionIdleTimeout, std::chrono::hours(4));
+    EXPECT_EQ(none.maxObjectsPerAddress, 1024u);
+    EXPECT_EQ(none.maxObjectsPerAccount, 1024u);
 
     const HostSettings s = load(root, "[Limits]\nMaxConnectionsPerAddress=4\nMaxUnixConnections=9\n"
-                                      "MaxUnixConnectionsPerAccount=3\nBlockTimeout=700\nIdleTimeout=1500\nSendTimeout=250\n");
+                                      "MaxUnixConnectionsPerAccount=3\nBlockTimeout=700\nIdleTimeout=1500\nSendTimeout=250\n"
+                                      "SessionIdleTimeout=90000\nMaxObjectsPerAddress=7\nMaxObjectsPerAccount=5\n");
     EXPECT_EQ(s.maxConnectionsPerAddress, 4u);
     EXPECT_EQ(s.maxUnixConnections, 9u);
     EXPECT_EQ(s.maxUnixConnectionsPerAccount, 3u);
     EXPECT_EQ(s.blockTimeout, std::chrono::milliseconds(700));
     EXPECT_EQ(s.idleTimeout, std::chrono::milliseconds(1500));
     EXPECT_EQ(s.sendTimeout, std::chrono::milliseconds(250));
+    EXPECT_EQ(s.sessionIdleTimeout, std::chrono::milliseconds(90000));
+    EXPECT_EQ(s.maxObjectsPerAddress, 7u);
+    EXPECT_EQ(s.maxObjectsPerAccount, 5u);
+
+    EXPECT_EQ(load(root, "[Limits]\nIdleTimeout=600000\nSessionIdleTimeout=1000\n").sessionIdleTimeout,
+              std::chrono::milliseconds(600000));
 }
 
 TEST(HostSettings, RemoteDefaultsPeersAndKeyFile)
@@ -131,7 +146,10 @@ TEST(HostSettings, RemoteDefaultsPeersAndKeyFile)
     kv::testing::TempFolder root;
     const HostSettings none = load(root, "");
     EXPECT_EQ(none.connectTimeout, std::chrono::milliseconds(5000));
-    EXPECT_EQ(none.callTimeout, std::chrono::milliseconds(60000));
+    EXPECT_EQ(none.callTimeout, std::chrono::milliseconds(15000));
+    EXPECT_EQ(none.peerWorkers, 4u) << "half of the workers";
+    EXPECT_EQ(load(root, "[Limits]\nWorkers=1\n").peerWorkers, 0u) << "one worker is never a peer's";
+    EXPECT_EQ(load(root, "[Limits]\nWorkers=3\nPeerWorkers=2\n").peerWorkers, 2u);
     EXPECT_TRUE(none.peerKeyFile.empty());
     EXPECT_TRUE(none.peers.empty());
 

@@ -185,14 +185,15 @@ void TwoServersTest::WriteMachineFiles(const fs::path& serverRoot, int sysinfoPo
                                       (serverRoot / "Logs").string() + "\r\n");
 }
 
-// `peers`: the [Peers] lines.
+// `peers`: the [Peers] lines; `remote`: the [Remote] lines besides the key file.
 std::unique_ptr<Daemon> TwoServersTest::StartServer(const std::string& folder, const std::string& name,
-                                                    const std::string& peers, int port)
+                                                    const std::string& peers, int port, const std::string& remote)
 {
     const fs::path serverRoot = ServerRoot(folder);
     const fs::path ini = serverRoot / "vostreld.ini";
-    writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=" + name + "\n[Remote]\nPeerKeyFile=" +
-                       (root() / "peer.key").string() + "\nConnectTimeout=2000\nCallTimeout=20000\n[Peers]\n" + peers);
+    writeFile(ini, "[Host]\nLibrary=" KV_VOSTREL_LIBRARY "\nComputerName=" + name + "\n[Limits]\n" + hostLimits_ +
+                       "\n[Remote]\nPeerKeyFile=" +
+                       (root() / "peer.key").string() + "\n" + remote + "[Peers]\n" + peers);
     return std::make_unique<Daemon>(serverRoot, std::vector<std::string>{
                                                     "--config", ini.string(), "--port", std::to_string(port), "--socket",
                                                     (serverRoot / "v.sock").string(), "--pid-file",
@@ -205,6 +206,15 @@ std::unique_ptr<Daemon> TwoServersTest::StartAnotherServer(const std::string& fo
     WriteMachineFiles(ServerRoot(folder), sysinfo_->port(),
                       objectsName.empty() ? "" : "[Vostrel]\r\nComputerName=" + objectsName + "\r\n");
     auto daemon = StartServer(folder, hostName, "", 0);
+    daemon->waitListening();
+    return daemon;
+}
+
+std::unique_ptr<Daemon> TwoServersTest::StartPeeredServer(const std::string& folder, const std::string& name,
+                                                          const std::string& peers, const std::string& remote)
+{
+    WriteMachineFiles(ServerRoot(folder), sysinfo_->port());
+    auto daemon = StartServer(folder, name, peers, 0, remote);
     daemon->waitListening();
     return daemon;
 }

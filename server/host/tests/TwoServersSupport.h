@@ -81,16 +81,23 @@ protected:
     std::string srv1MorePeers_;
     // False (set before SetUp): SetUp starts neither SRV1 nor SRV2, only the information service.
     bool startSrv1AndSrv2_ = true;
+    // [Limits] lines of every daemon started from now on.
+    std::string hostLimits_;
 
     // One more server of the installation, with no peers, in ServerRoot(folder): its daemon's ini
     // names it `hostName`, and its Services.Ini names it `objectsName` ([Vostrel] ComputerName)
     // unless that is empty. Answers once it listens or ended.
     std::unique_ptr<Daemon> StartAnotherServer(const std::string& folder, const std::string& hostName,
                                                const std::string& objectsName);
+    // One more server of the installation in ServerRoot(folder), named `name`, with these [Peers]
+    // lines and `remote` ([Remote] lines) in place of the usual time-outs. Answers once it listens
+    // or ended.
+    std::unique_ptr<Daemon> StartPeeredServer(const std::string& folder, const std::string& name,
+                                              const std::string& peers, const std::string& remote);
 
 private:
     std::unique_ptr<Daemon> StartServer(const std::string& folder, const std::string& name, const std::string& peers,
-                                        int port);
+                                        int port, const std::string& remote = "ConnectTimeout=2000\nCallTimeout=20000\n");
     void WriteMachineFiles(const std::filesystem::path& serverRoot, int sysinfoPort,
                            const std::string& moreServices = "") const;
 

@@ -37,11 +37,9 @@ TEST_P(UpdateSourcePasswords, AnotherAccountGetsThemBlank)
     const fs::path socket = ServerRoot("SRV1") / "v.sock";
     const std::string installation = key_;
 
-    EXPECT_EQ(os::testing::RunAsOtherAccount([&] {
-                  SessionClient client(socket, installation);
-                  return PasswordSeen(client);
-              }),
-              0);
+    os::testing::OtherAccountDoorway otherAccount(socket);
+    SessionClient other(otherAccount.path(), installation);
+    EXPECT_EQ(PasswordSeen(other), 0);
     auto own = Client("SRV1");
     EXPECT_EQ(PasswordSeen(*own), 1);
 }

@@ -75,6 +75,11 @@ protected:
                     waitsStarted().add();
                     std::this_thread::sleep_for(std::chrono::milliseconds(a.get<std::int32_t>(0)));
                     return Variant(true);
+                })
+                .method(4, "WaitAndSend", 2, [](CallerObject&, const DispatchArgs& a) {
+                    waitsStarted().add();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(a.get<std::int32_t>(0)));
+                    return Variant(std::string(static_cast<std::size_t>(a.get<std::int32_t>(1)), 'x'));
                 });
         return table;
     }
@@ -155,31 +160,37 @@ TEST_F(HostInProcess, IdentityComesOnlyFromTheTransport)
     }
 }
 
-// Stopping waits for the call in flight, which gets its answer; the socket file goes.
+// Stopping waits for the call in flight, which gets its whole answer, however long the answer takes
+// to write (megabytes): the call counts as running until its reply is out. The socket file goes.
 TEST_F(HostInProcess, StopLetsTheCallInFlightReply)
 {
-    start();
-    TSocketConnection connection;
-    aim(connection, true);
-    connection.SetConnected(true);
-    const int before = waitsStarted().seen();
-    Variant answer;
-    std::string failure;
-    std::thread caller([&] {
-        try {
-            answer = call(connection, "Wait", {Variant(600)});
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-    });
-    // Stop only once the call is in the object: earlier, the stopping host may refuse it.
-    const bool inFlight = waitsStarted().awaitMoreThan(before);
-    stop();
-    caller.join();
-    ASSERT_TRUE(inFlight) << "the call never reached the object";
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(answer.toBool(), true);
-    EXPECT_FALSE(std::filesystem::exists(socket));
+    struct Case { const char* what; const char* method; std::vector<Variant> args; std::string answer; };
+    for (const Case& c : std::vector<Case>{{"short answer", "Wait", {Variant(600)}, "True"},
+                                           {"long answer", "WaitAndSend", {Variant(300), Variant(4 << 20)},
+                                            std::string(4 << 20, 'x')}}) {
+        start();
+        TSocketConnection connection;
+        aim(connection, true);
+        connection.SetConnected(true);
+        const int before = waitsStarted().seen();
+        Variant answer;
+        std::string failure;
+        std::thread caller([&] {
+            try {
+                answer = call(connection, c.method, c.args);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+        // Stop only once the call is in the object: earlier, the stopping host may refuse it.
+        const bool inFlight = waitsStarted().awaitMoreThan(before);
+        stop();
+        caller.join();
+        ASSERT_TRUE(inFlight) << c.what << ": the call never reached the object";
+        EXPECT_EQ(failure, "") << c.what;
+        EXPECT_TRUE(VarToStr(answer) == c.answer) << c.what << ": " << VarToStr(answer).size() << " bytes";
+        EXPECT_FALSE(std::filesystem::exists(socket)) << c.what;
+    }
 }
 
 // Each transport has slots of its own: a full TCP side leaves the Unix socket's free.

@@ -4,6 +4,7 @@
 
 #include "launcher/core/AuxSockets.h"
 #include "runtime/os/CleanSpawn.h"
+#include "runtime/os/testing/OtherAccount.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -59,17 +60,16 @@ TEST(KeyboardPeer, AnotherUserIsNotServed)
     // Open the way on purpose: only the keyboard's own check stands.
     ::chmod(TestRuntimeFolder().c_str(), 0711);
     ::chmod(socket.c_str(), 0777);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const AskOutcome asked = AskLine(socket, "close", 1s);
-        ::_exit(asked.state == AskState::Answered ? 1 : asked.state == AskState::NoAnswer ? 0 : 2);
-    }
+    AskState asked = AskState::NobodyListens;
+    bool reached = false;
     int status = 0;
-    ::waitpid(child, &status, 0);
+    {
+        kv::os::testing::OtherAccountDoorway otherAccount(socket);
+        asked = AskLine(otherAccount.path(), "close", 1s).state;
+        reached = otherAccount.reached();
+    }
     ::chmod(TestRuntimeFolder().c_str(), 0700);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "reached and answered, or never reached";
+    EXPECT_TRUE(reached && asked == AskState::NoAnswer) << "reached and answered, or never reached";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(::waitpid(outcome.pid, &status, WNOHANG), 0) << "the keyboard ended";
     EXPECT_EQ(AskLine(socket, "caption", 20s).answer, "Teclado en pantalla");

@@ -6,6 +6,7 @@
 #include "launcher/core/AuxSockets.h"
 #include "launcher/core/MessageBus.h"
 #include "runtime/os/CleanSpawn.h"
+#include "runtime/os/testing/OtherAccount.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -138,16 +139,10 @@ TEST_F(MessageBusTest, AnotherUsersMessageIsRefused)
     MessageBus bus(socket, [this](const BusMessage& m) { received.push_back(m); });
     ASSERT_TRUE(bus.Listening());
     ::chmod(socket.c_str(), 0777);   // reachable by anybody: only the peer check stands
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        ::_exit(MessageBus::Send(socket, {"WM_REFRESHCONNECTION", 66, 0}) ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other account could not even write";
+    // The doorway stays until the bus has had its time: what it carries would be cut with it.
+    kv::os::testing::OtherAccountDoorway otherAccount(socket);
+    ASSERT_TRUE(MessageBus::Send(otherAccount.path(), {"WM_REFRESHCONNECTION", 66, 0}));
+    ASSERT_TRUE(otherAccount.reached()) << "the other account could not even write";
     ASSERT_TRUE(MessageBus::Send(socket, {"WM_REFRESHCONNECTION", 1, 0}));   // ours gets through
     ASSERT_TRUE(SpinUntil([&] { return !received.empty(); }));
     SpinUntil([] { return false; }, std::chrono::milliseconds(100));

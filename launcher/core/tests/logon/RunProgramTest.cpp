@@ -53,6 +53,46 @@ TEST_F(RunProgram, FileIsResolvedAndStartedFromTheProgramFolder)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A program of this platform has no extension: a name that names a file as it stands (the launcher
+// starting itself for a new window, a relative name in the working folder) is started as it is.
+TEST_F(RunProgram, AnExistingFileWithoutExtensionIsStartedAsNamed)
+{
+    os::testing::TempFolder folder;
+    std::ofstream(folder.path() / "quendal") << "#!/bin/sh\n";
+    struct Case { std::string file; std::string folder; std::string started; };
+    const std::vector<Case> cases{
+        {(folder.path() / "quendal").string(), "/opt/kovex/BIN", (folder.path() / "quendal").string()},
+        {"quendal", folder.path().string(), "quendal"},
+        {(folder.path() / "ventas").string(), "/opt/kovex/BIN", (folder.path() / "ventas.Exe").string()},
+    };
+    for (const auto& c : cases) {
+        shellCalls.clear();
+        ShellExecuteProgram(0, "open", c.file, InstallationKey, 5, c.folder, "");
+        ASSERT_EQ(shellCalls.size(), 1u) << c.file;
+        EXPECT_EQ(shellCalls[0].file, c.started);
+    }
+    auto logueo = makeLogueo();
+    ASSERT_TRUE(logueo->LogOnDefault(-1, -1));
+    shellCalls.clear();
+    logueo->RunProgram((folder.path() / "quendal").string(), "NO_PARAM", 0, false, 0);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].file, (folder.path() / "quendal").string());
+    EXPECT_EQ(shellCalls[0].parameters, "");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A program file replaced while the launcher runs (an update) is named by the system with a mark;
+// the launcher starts again the file that now holds the name.
+TEST(OwnProgram, TheReplacedMarkIsLeftOut)
+{
+    struct Case { std::string link, file; };
+    const std::vector<Case> cases{{"/opt/kovex/quendal (deleted)", "/opt/kovex/quendal"},
+                                  {"/opt/kovex/quendal", "/opt/kovex/quendal"},
+                                  {" (deleted)", " (deleted)"}};
+    for (const auto& c : cases) EXPECT_EQ(WithoutReplacedMark(c.link), c.file) << c.link;
+    EXPECT_TRUE(std::filesystem::exists(OwnProgramFile())) << OwnProgramFile();
+}
+
 TEST_F(RunProgram, NoParamInAnyCaseGivesAnEmptyCommandLine)
 {
     auto logueo = makeLogueo();
@@ -104,18 +144,18 @@ TEST_F(RunProgram, FailuresAreShownWithTheirDetail)
 {
     struct Case { std::intptr_t shell; std::string detail; };
     const std::vector<Case> cases{
-        {0, "The operating system is out of memory or resources."},
-        {2, "The specified file was not found."},
-        {3, "The specified path was not found."},
-        {5, "The operating system denied access to the specified file."},
-        {8, "There was not enough memory to complete the operation."},
-        {11, "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image)."},
-        {26, "A sharing violation occurred."},
-        {27, "The filename association is incomplete or invalid."},
-        {28, "The DDE transaction could not be completed because the request timed out."},
-        {29, "The DDE transaction failed."},
-        {30, "The DDE transaction could not be completed because other DDE transactions were being processed."},
-        {31, "There is no application associated with the given filename extension."},
+        {0, "El sistema operativo no tiene memoria ni recursos suficientes."},
+        {2, "No se encontró el archivo indicado."},
+        {3, "No se encontró la ruta indicada."},
+        {5, "El sistema operativo denegó el acceso al archivo indicado."},
+        {8, "No hay memoria suficiente para completar la operación."},
+        {11, "El archivo ejecutable no es válido."},
+        {26, "Se produjo una infracción de uso compartido."},
+        {27, "La asociación del nombre de archivo está incompleta o no es válida."},
+        {28, "La transacción DDE no pudo completarse porque se agotó el tiempo de espera."},
+        {29, "La transacción DDE falló."},
+        {30, "La transacción DDE no pudo completarse porque se estaban procesando otras transacciones DDE."},
+        {31, "No hay ninguna aplicación asociada a la extensión del nombre de archivo."},
         {4, "Error no especificado"},
     };
     auto logueo = makeLogueo();
@@ -143,7 +183,7 @@ TEST_F(RunProgram, FailureThroughTheMessageObjectCarriesCodeOne)
     // Code 1 with a detail offers the detail.
     EXPECT_EQ(box->calls[0].args,
               (std::vector<Variant>{77, "Fallo al Ejecutar el Programa \r\n/opt/kovex/BIN/ventas.exe ",
-                                    "The operating system denied access to the specified file.", "Atención",
+                                    "El sistema operativo denegó el acceso al archivo indicado.", "Atención",
                                     8240 | 0x200000}));
 }
 

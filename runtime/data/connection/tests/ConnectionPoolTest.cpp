@@ -5,6 +5,7 @@
 
 #include "runtime/core/Seams.h"
 #include "runtime/core/testing/AtScopeEnd.h"
+#include "runtime/core/testing/ManualClock.h"
 #include "runtime/core/testing/TestThread.h"
 #include "runtime/data/connection/Backend.h"
 #include "runtime/data/connection/Command.h"
@@ -32,15 +33,6 @@ using connection_detail::PoolLimits;
 std::string driverConnection(Connection& c) { return c.backend().connectionName().toStdString(); }
 
 Variant scalar(Connection& c, std::string sql) { return Command(c, std::move(sql)).Execute()->Value(0); }
-
-class ManualClock final : public Clock {
-public:
-    std::chrono::system_clock::time_point now() const override { return std::chrono::system_clock::time_point{} + elapsed; }
-    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::time_point{} + elapsed; }
-    // Starts at the real time, so that connections pooled before it was installed keep their age.
-    std::chrono::seconds elapsed =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch());
-};
 
 // Limits for one test; the defaults come back at the end.
 class ScopedLimits {
@@ -144,7 +136,8 @@ TEST_F(SqlitePool, ConnectionsThatDifferFromAFreshOneAreNotReused)
 
 TEST_F(SqlitePool, IdleConnectionsCloseAfterSixtySeconds)
 {
-    ManualClock clock;
+    // Starts at the real time, so that connections pooled before it was installed keep their age.
+    ManualClock clock{std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())};
     ScopedSeam<Clock> seam(clock);
     for (auto [idle, reused] : std::vector<std::pair<int, bool>>{{59, true}, {60, false}}) {
         Connection c(DatabaseType::SQLITE, text);

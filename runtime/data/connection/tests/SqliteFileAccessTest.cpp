@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,20 @@ TEST(SqliteFileAccess, FileOpenToOthersIsNamed)
     }
     EXPECT_FALSE(SqliteFileOpenToOthers("Data Source=" + (folder / "falta.sqlite").string()));
     EXPECT_FALSE(SqliteFileOpenToOthers("Data Source=:memory:"));
+}
+
+// An owner-only file of another account (neither this process's nor root) is that account's to
+// change at will: it is named as a file open to others.
+TEST(SqliteFileAccess, FileOfAnotherAccountIsNamed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+    testing::TempFolder folder;
+    const fs::path file = folder / "diccionario.sqlite";
+    std::ofstream{file};
+    fs::permissions(file, fs::perms(0600));
+    EXPECT_FALSE(SqliteFileOpenToOthers("Data Source=" + file.string())) << "root's own";
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SqliteFileOpenToOthers("Data Source=" + file.string()).value_or(""), file.string());
 }
 
 } // namespace

@@ -119,6 +119,24 @@ TEST_F(SqliteKeptStatement, ReadStoppedPartWayHoldsNoLock)
     }
 }
 
+// A kept statement run for its effect whose rows nobody reads (a PRAGMA, a SELECT through Execute)
+// is released as soon as it ran: a writer on another connection is not kept waiting (with a rollback
+// journal, a reader's open statement holds the lock every writer needs to commit).
+TEST_F(SqliteKeptStatement, RowsLeftUnreadByAnExecuteHoldNoLock)
+{
+    query(reader, "PRAGMA journal_mode = DELETE");
+    const std::int32_t before = count(reader);
+    for (int run = 0; run < 2; ++run)   // prepared, then kept
+        reader.Execute("SELECT Id FROM Notas ORDER BY Id");
+
+    Connection writer(DatabaseType::SQLITE, text + ";Connect Timeout=5");
+    writer.Open();
+    writer.setCommandTimeout(1);
+    EXPECT_NO_THROW(writer.Execute("INSERT INTO Notas (Texto) VALUES ('escrita')"));
+    writer.Close();
+    EXPECT_EQ(count(reader), before + 1);
+}
+
 // A statement that failed is dropped, and the same text is prepared anew next time; one that ran
 // wrongly with its values never leaves stale ones behind.
 TEST_F(SqliteKeptStatement, FailedStatementIsNotKept)

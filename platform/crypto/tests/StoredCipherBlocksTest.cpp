@@ -1,0 +1,67 @@
+// The blocks a store keeps enciphered are no password: a given text carrying any of them, in any
+// base64 spelling and among other blocks, is a copy; texts enciphered afresh carry none.
+
+#include "platform/crypto/EncryptText.h"
+#include "platform/crypto/StoredCipherBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kv::cryptotest {
+namespace {
+
+const std::filesystem::path PublicKey = std::filesystem::path(KV_DEMO_KEYS) / "sibling-public.pem";
+
+// The same bytes with an unused low bit of the character before the "==" padding set.
+std::string Respelled(std::string cipher)
+{
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    EXPECT_TRUE(cipher.ends_with("=="));
+    char& last = cipher[cipher.size() - 3];
+    last = alphabet[alphabet.find(last) ^ 1];
+    return cipher;
+}
+
+TEST(StoredCipherBlocks, AnyStoredBlockIsFoundInAGivenText)
+{
+    const std::string ana = EncryptText("demo", PublicKey);
+    const std::string company = EncryptText("demo", PublicKey);
+    const std::string longOne = EncryptText(std::string(300, 'k'), PublicKey);   // two blocks
+    StoredCipherBlocks stored;
+    for (const std::string& text : {ana, company, longOne, std::string("no-es-base64"), std::string()})
+        stored.Add(text);
+    EXPECT_EQ(stored.Size(), 4u) << "two texts of one block, one of two; no base64 kept";
+    const std::string secondBlock = longOne.substr(longOne.find('.') + 1);
+
+    struct Case { const char* what; std::string given; bool carried; };
+    for (const Case& c : std::vector<Case>{
+             {"one row's stored text", ana, true},
+             {"another row's", company, true},
+             {"another spelling of it", Respelled(company), true},
+             {"the second block of a longer one", secondBlock, true},
+             {"a stored block after fresh ones", EncryptText("x", PublicKey) + "." + ana, true},
+             {"a stored block before fresh ones", ana + "." + EncryptText("x", PublicKey), true},
+             {"the clear text enciphered afresh", EncryptText("demo", PublicKey), false},
+             {"text that is no base64", "no-es-base64", false},
+             {"an empty text", "", false},
+         })
+        EXPECT_EQ(stored.CarriedBy(c.given), c.carried) << c.what;
+}
+
+TEST(StoredCipherBlocks, MergedSetsKeepBothSidesAndAnEmptySetCarriesNothing)
+{
+    const std::string first = EncryptText("uno", PublicKey);
+    const std::string second = EncryptText("dos", PublicKey);
+    StoredCipherBlocks a, b;
+    EXPECT_FALSE(a.CarriedBy(first));
+    a.Add(first);
+    b.Add(second);
+    a.Merge(b);
+    EXPECT_TRUE(a.CarriedBy(first));
+    EXPECT_TRUE(a.CarriedBy(second));
+    EXPECT_FALSE(b.CarriedBy(first));
+}
+
+} // namespace
+} // namespace kv::cryptotest
