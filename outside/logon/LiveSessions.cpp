@@ -53,4 +53,17 @@ std::shared_ptr<const SignedSession> LiveSessions::Find(const std::string& insta
     return nullptr;
 }
 
+std::shared_ptr<const SignedSession> LiveSessions::OnlyOne(const std::string& installation) const
+{
+    std::lock_guard lock(mutex_);
+    const std::string wanted = std::get<0>(KeyOf(installation, {}, {}));
+    std::shared_ptr<const SignedSession> only;
+    for (const auto& [key, session] : byName_) {
+        if (std::get<0>(key) != wanted) continue;
+        if (only) return nullptr;
+        only = session;
+    }
+    return only;
+}
+
 } // namespace kv::logond

@@ -33,6 +33,9 @@ public:
     // `company` is a name or a number in decimal.
     std::shared_ptr<const SignedSession> Find(const std::string& installation, const std::string& account,
                                               const std::string& company) const;
+    // The installation's one live session; none when it has none or several (a window started
+    // without naming its user and company joins it: the daemon serves one account only).
+    std::shared_ptr<const SignedSession> OnlyOne(const std::string& installation) const;
 
 private:
     using Key = std::tuple<std::string, std::string, std::string>;

@@ -125,7 +125,11 @@ bool TLogOnServer::SignOn(const std::string& installation, bool accountFlag, con
 bool TLogOnServer::JoinLiveSession(const std::string& installation, bool accountFlag, const std::string& user,
                                    const std::string& company, std::string& message)
 {
-    std::shared_ptr<const SignedSession> live = context_->sessions.Find(installation, AccountOf(user), company);
+    // A program started without naming its user and company (the launcher's new window) joins the
+    // installation's one live session of this account.
+    std::shared_ptr<const SignedSession> live = text::trim(user).empty()
+                                                    ? context_->sessions.OnlyOne(installation)
+                                                    : context_->sessions.Find(installation, AccountOf(user), company);
     if (!live && !accountFlag && DisplayAvailable())
         return SignOnWithTypedPassword(installation, user, company, message);
     if (!live) return Fail(status::NoLiveSession, {}, message);

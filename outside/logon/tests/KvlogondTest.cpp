@@ -184,6 +184,33 @@ TEST_F(Kvlogond, NoPasswordJoinsTheLiveSessionOrIsRefused)
     EXPECT_EQ(program->GetLogOnStatus(), 4);
 }
 
+// A program started without naming its user or company (the launcher's new window) joins the one
+// session this account holds in the installation; with none, or with two to choose from, it is told
+// there is no session to join.
+TEST_F(Kvlogond, AProgramNamingNoUserJoinsTheOneLiveSession)
+{
+    const auto joinUnnamed = [](logon::ILogOn& program, std::string& message) {
+        return program.LogOn(kInstallation, false, "", kNoPassword, "", "Nueva ventana", 0, 0, 0, message);
+    };
+    auto program = daemon_->Connect();
+    std::string message;
+    EXPECT_FALSE(joinUnnamed(*program, message));
+    EXPECT_EQ(message, "No hay una sesión abierta del usuario en la empresa.");
+
+    auto launcher = daemon_->Connect();
+    ASSERT_TRUE(SignOn(*launcher, "demo", kPacifico, message)) << message;
+    ASSERT_TRUE(joinUnnamed(*program, message)) << message;
+    EXPECT_EQ(program->GetCompany()->ClientDescriptor(), launcher->GetCompany()->ClientDescriptor());
+    program->LogOff();
+
+    auto other = daemon_->Connect();
+    ASSERT_TRUE(SignOn(*other, "demo", "Comercial Andes Ltda.", message)) << message;
+    EXPECT_FALSE(joinUnnamed(*program, message));
+    EXPECT_EQ(program->GetLogOnStatus(), 4);
+    other->LogOff();
+    launcher->LogOff();
+}
+
 // A launcher that goes away without signing off takes its session with it.
 TEST_F(Kvlogond, AProgramThatGoesAwayEndsItsSession)
 {
