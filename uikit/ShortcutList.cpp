@@ -18,7 +18,7 @@ namespace kv::uikit {
 
 namespace {
 
-QRect toQRect(const BarRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect listRect(const BarRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 TShortcutSheet* sheetOf(const QWidget& list) { return qobject_cast<TShortcutSheet*>(list.parentWidget()); }
 
@@ -136,13 +136,13 @@ TShortcutList::Measured TShortcutList::measure(const TShortcutItem& item) const
     return m;
 }
 
-QRect TShortcutList::GetImageRect(const TShortcutItem& item) const { return toQRect(measure(item).rects.image); }
+QRect TShortcutList::GetImageRect(const TShortcutItem& item) const { return listRect(measure(item).rects.image); }
 
-QRect TShortcutList::GetTextRect(const TShortcutItem& item) const { return toQRect(measure(item).rects.text); }
+QRect TShortcutList::GetTextRect(const TShortcutItem& item) const { return listRect(measure(item).rects.text); }
 
-QRect TShortcutList::GetItemRect(const TShortcutItem& item) const { return toQRect(measure(item).rects.item); }
+QRect TShortcutList::GetItemRect(const TShortcutItem& item) const { return listRect(measure(item).rects.item); }
 
-QRect TShortcutList::GetHighlightRect(const TShortcutItem& item) const { return toQRect(measure(item).highlight); }
+QRect TShortcutList::GetHighlightRect(const TShortcutItem& item) const { return listRect(measure(item).highlight); }
 
 std::vector<BarRect> TShortcutList::itemRects() const
 {
@@ -167,7 +167,7 @@ void TShortcutList::LayoutItems()
     laying_ = true;
     // The list always fills its sheet: whatever bounds it was given, it takes its place there again.
     if (const TShortcutSheet* sheet = sheetOf(*this)) {
-        const QRect place = toQRect(ListRectInSheet(sheet->width(), sheet->height(), buttonItems()));
+        const QRect place = listRect(ListRectInSheet(sheet->width(), sheet->height(), buttonItems()));
         if (geometry() != place) setGeometry(place);
     }
     up_->move(width() - up_->width(), 0);

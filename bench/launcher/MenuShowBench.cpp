@@ -22,7 +22,7 @@ using namespace kv::launcher;
 
 constexpr std::int32_t SmallModule = 10001;   // shown first, as the window opens
 constexpr std::int32_t LargeModule = 10002;   // the 2,000 entries
-constexpr double AimMs = 150;
+constexpr double MenuShowAimMs = 150;
 constexpr int WarmUpRounds = 2;
 
 // The window of one round, its first module shown and the loop idle: nothing of the large menu
@@ -132,7 +132,7 @@ int RunMenuShowRounds(int argc, char** argv, int rounds)
     std::cout << std::fixed << std::setprecision(1) << "module menu of " << TwoThousandRows.Rows()
               << " entries shown in \"Procesos\", " << rounds << " rounds (median ms; dispatcher "
               << DispatcherName() << ")\n";
-    PrintAim(std::cout, "  ShowModule to the painted, idle tree", Median(painted), AimMs);
+    PrintAim(std::cout, "  ShowModule to the painted, idle tree", Median(painted), MenuShowAimMs);
     std::cout << "  of which ShowModule itself (load, tree, pictures, selection): " << Median(shown) << " ms\n"
               << "  baseline, a plain QTreeWidget of the same items built and shown: " << Median(plain) << " ms\n";
     PrintRatio(std::cout, "  menu tree view / plain tree", Median(painted), Median(plain), 0);

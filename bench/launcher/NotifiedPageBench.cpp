@@ -51,7 +51,7 @@ using namespace kv::launcher;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t Module = 10001;
-constexpr double AimMs = 50;
+constexpr double NotifiedPageAimMs = 50;
 constexpr int WarmUpRuns = 3;
 constexpr auto RunLimit = std::chrono::seconds(20);
 constexpr auto SpareViewPause = std::chrono::milliseconds(2000);
@@ -347,7 +347,7 @@ int RunNotifiedPage(int argc, char** argv, int runs)
 
     std::cout << std::fixed << std::setprecision(1) << "a notified address from send to its loaded page in \"Navegador\", "
               << runs << " runs (ms; a local file:// page, the real web view)\n";
-    PrintAim(std::cout, "  send to the page loaded, median", Median(notified.total.ms), AimMs);
+    PrintAim(std::cout, "  send to the page loaded, median", Median(notified.total.ms), NotifiedPageAimMs);
     for (const Series* series : {&notified.total, &notified.written, &notified.shown, &notified.made})
         PrintSeries(*series);
     for (const Series& series : baselines)

@@ -44,7 +44,7 @@ struct ThConsultaValoresIndicadores::Worker {
 
 namespace {
 
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool blankText(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 } // namespace
 
@@ -109,7 +109,7 @@ void ThConsultaValoresIndicadores::Worker::fetchValues()
 
 void ThConsultaValoresIndicadores::Worker::walk(AperturaTableroService& boards)
 {
-    const bool filtered = !blank(companyFilter);
+    const bool filtered = !blankText(companyFilter);
     for (const TRoTablero& board : boards.ObtenerListaTablero()) {
         for (const TRoPanel& panel : boards.ObtenerListaPanel(board)) {
             if (filtered && !text::equalsIgnoreCase(panel.Empresa, companyFilter)) continue;

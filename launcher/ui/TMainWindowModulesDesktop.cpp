@@ -30,7 +30,7 @@ std::vector<std::string> PathFromRoot(const IMenuNode& node)
     return levels;
 }
 
-std::string WithTrailingSlash(std::string folder)
+std::string FolderWithSlash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -52,7 +52,7 @@ std::filesystem::path MakeDesktopShortcut(IMenuPlatformAdapter& adapter, const I
     file.replace_extension(".desktop");
     // The entry starts the program where the window's own start finds it and runs it: a file named
     // without a folder lies in the log-on server's program folder, not in the system folder.
-    const std::string programFolder = WithTrailingSlash(adapter.GetProgramFolder());
+    const std::string programFolder = FolderWithSlash(adapter.GetProgramFolder());
     const std::string programFile = text::trim(record->ProgramFile);
     const bool hasFolder = programFile.find_first_of("/\\") != std::string::npos;
     ShellLink link;

@@ -14,7 +14,7 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr std::int32_t MB_ICONINFORMATION_HELP = 80;
+constexpr std::int32_t RunErrorIcon = 80;
 
 // The folder, program and parameters of the item, then the reason on a line of its own.
 std::string RunErrorDetail(const TMenuItemData& record, const std::string& reason)
@@ -31,7 +31,7 @@ void ShowRunError(IMenuPlatformAdapter& adapter, const TMenuTreeView& tree, cons
     try {
         adapter.ShowMessage(static_cast<std::int32_t>(tree.effectiveWinId()),
                             Format("No es posible ejecutar %s", {RunErrorDetail(record, error.what())}), "",
-                            MB_ICONINFORMATION_HELP);
+                            RunErrorIcon);
     } catch (...) {
         // Nowhere left to show it.
     }

@@ -14,7 +14,7 @@ constexpr const char* kEntryLine =
     "LLave: %-20s - Proceso: %-20s - Componente: %-20s - Usuario: %-20s - Empresa: %-20s - Terminal: %-20s - ";
 constexpr const char* kCentralFailure =
     "Error en la creación de la excepción. #13#10 Mensaje original: Código (%d) - %s.";
-constexpr const char* kUnknown = "Excepción desconocida";
+constexpr const char* kUnknownFault = "Excepción desconocida";
 
 void WriteEntryLine(TLogType kind, const std::string& key, const std::string& User, const std::string& Company,
                     const std::string& Terminal, const std::string& Component, const std::string& Method,
@@ -62,7 +62,7 @@ void HandleServerException(const std::string& Key, const std::string& User, cons
     } catch (const std::exception& error) {
         failure = error.what();
     } catch (...) {
-        failure = kUnknown;
+        failure = kUnknownFault;
     }
     try {
         FixedFailureResult(Format(kCentralFailure, {0, E.Message()}), failure, Method, Component)->ToVResult(VResult);
@@ -96,7 +96,7 @@ std::shared_ptr<const Exception> AsPlatformException(std::exception_ptr error)
         return std::make_shared<Exception>(e.what());
     } catch (...) {
     }
-    return std::make_shared<Exception>(kUnknown);
+    return std::make_shared<Exception>(kUnknownFault);
 }
 
 } // namespace kv

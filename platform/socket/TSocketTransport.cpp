@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-[[noreturn]] void raiseSystemError(int error)
+[[noreturn]] void raiseTransportError(int error)
 {
     throw ESocketConnectionError(std::strerror(error));
 }
@@ -56,7 +56,7 @@ IDataIntercept* TSocketTransport::intercept()
 
 std::int32_t TSocketTransport::Send(const DataBlockRef& block)
 {
-    if (fd_ < 0) raiseSystemError(ENOTCONN);
+    if (fd_ < 0) raiseTransportError(ENOTCONN);
     if (IDataIntercept* interceptor = intercept()) interceptor->DataOut(*block);
     const auto stream = block->Stream();
     writeAll(stream->data(), stream->size());
@@ -72,7 +72,7 @@ void TSocketTransport::writeAll(const std::uint8_t* data, std::size_t size)
             const int error = errno;
             if ((error == EPIPE || error == ECONNRESET) && (early_ = answerAlreadyHere())) return;
             close();
-            raiseSystemError(error);
+            raiseTransportError(error);
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -90,7 +90,7 @@ DataBlockRef TSocketTransport::answerAlreadyHere() noexcept
 
 DataBlockRef TSocketTransport::Receive(bool waitForInput, std::int32_t)
 {
-    if (fd_ < 0) raiseSystemError(ENOTCONN);
+    if (fd_ < 0) raiseTransportError(ENOTCONN);
     DataBlockRef block = early_ ? std::exchange(early_, nullptr) : readArrived(waitForInput);
     if (!block) return nullptr;
     if (IDataIntercept* interceptor = intercept()) interceptor->DataIn(*block);
@@ -114,14 +114,14 @@ bool TSocketTransport::waitReadable(bool waitForInput)
     int ready;
     do ready = ::poll(&p, 1, waitForInput ? -1 : 0);
     while (ready < 0 && errno == EINTR);
-    if (ready < 0) raiseSystemError(errno);
+    if (ready < 0) raiseTransportError(errno);
     if (ready == 0) return false;
     // What the peer sent before it failed is read first: a refusal comes with its reason.
     if ((p.revents & POLLERR) && !(p.revents & POLLIN)) {
         int error = 0;
         socklen_t size = sizeof error;
         ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size);
-        if (error != 0) raiseSystemError(error);
+        if (error != 0) raiseTransportError(error);
     }
     return true;
 }
@@ -148,7 +148,7 @@ void TSocketTransport::readExact(void* buffer, std::size_t size)
     while (size > 0) {
         const ssize_t n = ::recv(fd_, p, size, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) raiseSystemError(errno);
+        if (n < 0) raiseTransportError(errno);
         if (n == 0) throw ESocketConnectionError(std::string(kErrorReadingFromSocket));
         p += n;
         size -= static_cast<std::size_t>(n);

@@ -16,7 +16,7 @@ using detail::WideUInt;
 
 namespace {
 
-constexpr const char* OverflowText = "Variant overflow";
+constexpr const char* DecimalOverflowText = "Variant overflow";
 constexpr int MantissaBits = 96;
 
 // A value under construction: an unbounded (384-bit) mantissa at any non-negative scale.
@@ -34,7 +34,7 @@ Decimal fit(Wide w, bool sticky = false)
     int lastDigit = 0;
     bool dropped = false;
     while (w.scale > Decimal::MaxScale || !w.mantissa.fitsBits(MantissaBits)) {
-        if (w.scale == 0) throw EVariantOverflowError(OverflowText);
+        if (w.scale == 0) throw EVariantOverflowError(DecimalOverflowText);
         sticky = sticky || lastDigit != 0;
         lastDigit = static_cast<int>(w.mantissa.divSmall(10));
         --w.scale;
@@ -43,7 +43,7 @@ Decimal fit(Wide w, bool sticky = false)
     if (dropped && (lastDigit > 5 || (lastDigit == 5 && (sticky || w.mantissa.isOdd())))) {
         w.mantissa.addSmall(1);
         if (!w.mantissa.fitsBits(MantissaBits)) {   // exactly 2^96: one more digit must go
-            if (w.scale == 0) throw EVariantOverflowError(OverflowText);
+            if (w.scale == 0) throw EVariantOverflowError(DecimalOverflowText);
             const int digit = static_cast<int>(w.mantissa.divSmall(10));
             --w.scale;
             if (digit >= 5) w.mantissa.addSmall(1);
@@ -118,13 +118,13 @@ Decimal Decimal::fromUInt64(std::uint64_t value) noexcept
 
 Decimal Decimal::fromDouble(double value)
 {
-    if (!std::isfinite(value)) throw EVariantOverflowError(OverflowText);
+    if (!std::isfinite(value)) throw EVariantOverflowError(DecimalOverflowText);
     // OLE keeps 15 significant digits of a double.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::optional<Decimal> parsed = tryParse(text, '.');
-    if (!parsed) throw EVariantOverflowError(OverflowText);
+    if (!parsed) throw EVariantOverflowError(DecimalOverflowText);
     return parsed->normalized();
 }
 

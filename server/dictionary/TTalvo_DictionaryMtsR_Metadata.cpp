@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 5> kMaskColumns = {"M.IDMascara", "M.Nomb
                                                           "M.VerPanelControl", "M.ComentarioMascara"};
 constexpr std::array<std::string_view, 2> kCompanyConfigColumns = {"CE.IDEmpresa", "VME.IDVariableMascara"};
 
-bool IsBlankVariant(const Variant& v) { return v.isEmpty() || v.isNull(); }
+bool IsBlankMetadataValue(const Variant& v) { return v.isEmpty() || v.isNull(); }
 
 } // namespace
 
@@ -75,7 +75,7 @@ void TTalvo_DictionaryMtsR::GetProcessLookUpInfo(const Variant& ProcessNumber, V
 {
     Read("GetProcessLookUpInfo", {}, Value, [&] {
         std::string sql = IsNewDictionarySchema() ? st::kLookUpParentNew : st::kLookUpParentOld;
-        if (!IsBlankVariant(ProcessNumber))
+        if (!IsBlankMetadataValue(ProcessNumber))
             sql += " and AtributoMenu.NumeroAtributo=" + std::to_string(ProcessNumber.toInt32());
         statement_ = sql + st::kLookUpChild;
         Data = OpenRecordset(statement_, adXactReadUncommitted, true, false);
@@ -89,7 +89,7 @@ void TTalvo_DictionaryMtsR::GetSystemTable(const Variant& DatasetName, Variant& 
     Read("GetProcessLookUpInfo", {}, Value, [&] {
         std::string sql = st::kSystemTableHead;
         std::vector<Variant> parameters;
-        if (!IsBlankVariant(DatasetName)) {
+        if (!IsBlankMetadataValue(DatasetName)) {
             sql += " Where dataset=?";
             parameters.emplace_back(VarToStr(DatasetName));
         }

@@ -28,7 +28,7 @@ std::string_view bytesOf(const HelloNonce& nonce)
     return {reinterpret_cast<const char*>(nonce.data()), nonce.size()};
 }
 
-int hexDigit(char c)
+int helloHexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -42,8 +42,8 @@ bool fromHex(std::string_view text, std::array<std::uint8_t, N>& out)
 {
     if (text.size() != 2 * N) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        const int high = hexDigit(text[2 * i]);
-        const int low = hexDigit(text[2 * i + 1]);
+        const int high = helloHexDigit(text[2 * i]);
+        const int low = helloHexDigit(text[2 * i + 1]);
         if (high < 0 || low < 0) return false;
         out[i] = static_cast<std::uint8_t>(high * 16 + low);
     }

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* CheckMethod = "CheckAvailableDB";
 constexpr const char* KillMethod = "KillSession";
 constexpr std::int32_t OwnSession = 1416;
-constexpr std::int32_t NotPermitted = 1418;
+constexpr std::int32_t SignOnNotPermitted = 1418;
 constexpr std::int32_t NoSuchUser = 1005;
 // The list of signed-on users shows a session without its installation part.
 constexpr std::size_t ListedDescriptorLength = PlainDescriptorLength - InstallationPartWidth;
@@ -379,7 +379,7 @@ void TTalvoSession::EndSession(const std::string& sessionToEnd)
         ObjectLog().WriteLog(ltAudit, "TTalvoSession.KillSession - Sin permiso para cerrar la sesión: " +
                                           MaskedClientDescriptor(sessionToEnd) +
                                           " - Usuario: " + OneLine(Session.UserName));
-        throw ETalvo(ComponentName, KillMethod, NotPermitted, " ");
+        throw ETalvo(ComponentName, KillMethod, SignOnNotPermitted, " ");
     }
     RemoveSessionByDescriptor(sessionToEnd);
 }

@@ -17,7 +17,7 @@ namespace kv::uikit {
 
 namespace {
 
-constexpr int kSearchLength = 32;
+constexpr int kLookupSearchLength = 32;
 
 std::vector<std::string> splitNames(const std::string& names)
 {
@@ -159,7 +159,7 @@ void TDBLookupListBoxBr::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Escape) {
         searchText_.clear();
     } else if (!event->text().isEmpty() && event->text()[0].isPrint()) {
-        if (searchText_.size() < kSearchLength) searchText_ += event->text();
+        if (searchText_.size() < kLookupSearchLength) searchText_ += event->text();
     } else {
         QTreeWidget::keyPressEvent(event);
         return;

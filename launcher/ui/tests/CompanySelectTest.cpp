@@ -15,7 +15,7 @@
 namespace kv::launcher::testing {
 namespace {
 
-constexpr const char* DialogClass = "kv::launcher::TfrmCompanySelect";
+constexpr const char* CompanySelectClass = "kv::launcher::TfrmCompanySelect";
 const QColor CompanyColour(0xC0, 0x20, 0x20);
 
 // Two-dimensional company rows (row, then column), as the session hands them out.
@@ -73,7 +73,7 @@ TEST(CompanySelect, OpensSortedWithTheCurrentCompanySelectedAndGhosted)
     QStringList selected;
     std::vector<bool> cut;
     QColor current, other;
-    whenDialogShows(DialogClass, [&](QWidget* widget) {
+    whenDialogShows(CompanySelectClass, [&](QWidget* widget) {
         auto* list = static_cast<TfrmCompanySelect*>(widget)->lvSelect;
         shown = captions(list);
         for (QTreeWidgetItem* item : list->selectedItems())
@@ -124,7 +124,7 @@ TEST(CompanySelect, IsWideEnoughForItsCaptionAndItsLongestName)
     }
     int room = 0;
     int needed = 0;
-    whenDialogShows(DialogClass, [&](QWidget* widget) {
+    whenDialogShows(CompanySelectClass, [&](QWidget* widget) {
         auto* list = static_cast<TfrmCompanySelect*>(widget)->lvSelect;
         QTreeWidgetItem* item = itemNamed(list, longName);
         room = list->viewport()->width();
@@ -156,7 +156,7 @@ TEST(CompanySelect, AnswerFollowsTheSelectionAndHowTheDialogCloses)
                                            {Close::DoubleClickOnNothing, false, -1},
                                            {Close::Cancel, false, -1}}) {
         TfrmCompanySelect dialog;
-        whenDialogShows(DialogClass, [&](QWidget* widget) {
+        whenDialogShows(CompanySelectClass, [&](QWidget* widget) {
             auto* list = static_cast<TfrmCompanySelect*>(widget)->lvSelect;
             switch (c.close) {
             case Close::Ok: clickButton(widget, "&Aceptar"); break;
@@ -196,7 +196,7 @@ TEST(CompanySelect, TakesOneArrayPerCompanyToo)
     const Variant rows = VarArrayOf({VarArrayOf({"Norte", 4}), VarArrayOf({"Sur"}), VarArrayOf({"Este", 5})});
     TfrmCompanySelect dialog;
     QStringList shown;
-    whenDialogShows(DialogClass, [&](QWidget* widget) {
+    whenDialogShows(CompanySelectClass, [&](QWidget* widget) {
         shown = captions(static_cast<TfrmCompanySelect*>(widget)->lvSelect);
         clickButton(widget, "&Aceptar");
     });

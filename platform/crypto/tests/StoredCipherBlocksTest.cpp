@@ -11,7 +11,7 @@
 namespace kv::cryptotest {
 namespace {
 
-const std::filesystem::path PublicKey = std::filesystem::path(KV_DEMO_KEYS) / "sibling-public.pem";
+const std::filesystem::path StoredPublicKey = std::filesystem::path(KV_DEMO_KEYS) / "sibling-public.pem";
 
 // The same bytes with an unused low bit of the character before the "==" padding set.
 std::string Respelled(std::string cipher)
@@ -25,9 +25,9 @@ std::string Respelled(std::string cipher)
 
 TEST(StoredCipherBlocks, AnyStoredBlockIsFoundInAGivenText)
 {
-    const std::string ana = EncryptText("demo", PublicKey);
-    const std::string company = EncryptText("demo", PublicKey);
-    const std::string longOne = EncryptText(std::string(300, 'k'), PublicKey);   // two blocks
+    const std::string ana = EncryptText("demo", StoredPublicKey);
+    const std::string company = EncryptText("demo", StoredPublicKey);
+    const std::string longOne = EncryptText(std::string(300, 'k'), StoredPublicKey);   // two blocks
     StoredCipherBlocks stored;
     for (const std::string& text : {ana, company, longOne, std::string("no-es-base64"), std::string()})
         stored.Add(text);
@@ -40,9 +40,9 @@ TEST(StoredCipherBlocks, AnyStoredBlockIsFoundInAGivenText)
              {"another row's", company, true},
              {"another spelling of it", Respelled(company), true},
              {"the second block of a longer one", secondBlock, true},
-             {"a stored block after fresh ones", EncryptText("x", PublicKey) + "." + ana, true},
-             {"a stored block before fresh ones", ana + "." + EncryptText("x", PublicKey), true},
-             {"the clear text enciphered afresh", EncryptText("demo", PublicKey), false},
+             {"a stored block after fresh ones", EncryptText("x", StoredPublicKey) + "." + ana, true},
+             {"a stored block before fresh ones", ana + "." + EncryptText("x", StoredPublicKey), true},
+             {"the clear text enciphered afresh", EncryptText("demo", StoredPublicKey), false},
              {"text that is no base64", "no-es-base64", false},
              {"an empty text", "", false},
          })
@@ -51,8 +51,8 @@ TEST(StoredCipherBlocks, AnyStoredBlockIsFoundInAGivenText)
 
 TEST(StoredCipherBlocks, MergedSetsKeepBothSidesAndAnEmptySetCarriesNothing)
 {
-    const std::string first = EncryptText("uno", PublicKey);
-    const std::string second = EncryptText("dos", PublicKey);
+    const std::string first = EncryptText("uno", StoredPublicKey);
+    const std::string second = EncryptText("dos", StoredPublicKey);
     StoredCipherBlocks a, b;
     EXPECT_FALSE(a.CarriedBy(first));
     a.Add(first);

@@ -14,12 +14,12 @@
 namespace kv::testing {
 namespace {
 
-constexpr int kUpdatable = adFldUpdatable | adFldIsNullable;
+constexpr int kBaseNestedUpdatable = adFldUpdatable | adFldIsNullable;
 
 RecordsetRef lines(std::vector<std::string> items)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ITEM", adVarChar, 20, kUpdatable);
+    rs->Fields().Append("ITEM", adVarChar, 20, kBaseNestedUpdatable);
     rs->Open();
     for (auto& item : items) rs->LoadRow({Variant(item)});
     if (!items.empty()) rs->MoveFirst();
@@ -30,7 +30,7 @@ RecordsetRef lines(std::vector<std::string> items)
 RecordsetRef orders(int first, std::vector<std::vector<std::string>> lineItems)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID", adInteger, 0, kUpdatable);
+    rs->Fields().Append("ID", adInteger, 0, kBaseNestedUpdatable);
     rs->Fields().Append("LINES", adChapter, 0, adFldIsChapter);
     rs->Open();
     for (auto& items : lineItems) rs->LoadRow({Variant(first++), Variant(lines(std::move(items)))});

@@ -16,14 +16,14 @@
 namespace kv::testing {
 namespace {
 
-constexpr int kUpdatable = adFldUpdatable | adFldIsNullable;
+constexpr int kLinkUpdatable = adFldUpdatable | adFldIsNullable;
 
 // ID, CODE: (1 ANA) (2 O'NEIL) (3 Null)
 RecordsetRef customers()
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID", adInteger, 0, kUpdatable);
-    rs->Fields().Append("CODE", adVarChar, 10, kUpdatable);
+    rs->Fields().Append("ID", adInteger, 0, kLinkUpdatable);
+    rs->Fields().Append("CODE", adVarChar, 10, kLinkUpdatable);
     rs->Open();
     rs->LoadRow({Variant(1), Variant("ANA")});
     rs->LoadRow({Variant(2), Variant("O'NEIL")});
@@ -33,13 +33,13 @@ RecordsetRef customers()
 }
 
 // NUM, ID (the customer's, read-only for the screen), CLIENT (the customer's code), NOTE
-RecordsetRef orders()
+RecordsetRef linkOrders()
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("NUM", adInteger, 0, kUpdatable);
+    rs->Fields().Append("NUM", adInteger, 0, kLinkUpdatable);
     rs->Fields().Append("ID", adInteger, 0, adFldIsNullable | adFldUnknownUpdatable);
-    rs->Fields().Append("CLIENT", adVarChar, 10, kUpdatable);
-    rs->Fields().Append("NOTE", adVarChar, 10, kUpdatable);
+    rs->Fields().Append("CLIENT", adVarChar, 10, kLinkUpdatable);
+    rs->Fields().Append("NOTE", adVarChar, 10, kLinkUpdatable);
     rs->Open();
     for (auto& [num, id, client] : std::vector<std::tuple<int, int, std::string>>{
              {10, 1, "ANA"}, {11, 2, "O'NEIL"}, {12, 1, "ANA"}, {13, 2, "ana"}})
@@ -48,7 +48,7 @@ RecordsetRef orders()
     return rs;
 }
 
-template <class Fn> std::string databaseErrorOf(Fn fn)
+template <class Fn> std::string linkErrorOf(Fn fn)
 {
     try {
         fn();
@@ -74,7 +74,7 @@ struct CustomersAndOrders : ::testing::Test {
     {
         customer.setRecordset(customers());
         customer.Open();
-        order.setRecordset(orders());
+        order.setRecordset(linkOrders());
         order.Open();
         order.FieldByName("ID").setReadOnly(true);
     }
@@ -129,7 +129,7 @@ TEST_F(CustomersAndOrders, ANewRowTakesTheMastersValues)
     EXPECT_EQ(numbers(order), (std::vector<int>{10, 12}));
 
     // A master field without an index field needs a field of its name: CODE has none here.
-    EXPECT_EQ(databaseErrorOf([&] { order.setIndexFieldNames("ID"); }), "Field 'CODE' not found");
+    EXPECT_EQ(linkErrorOf([&] { order.setIndexFieldNames("ID"); }), "Field 'CODE' not found");
 }
 
 // An edit of the detail is saved before the master moves on, so it stays with its own master row.

@@ -18,17 +18,17 @@ namespace {
 
 namespace ev = client_dataset_events;
 
-constexpr int kUpdatable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
+constexpr int kNestedUpdatable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
 
 struct Line { int id; int order; std::string item; };
 
 // ID_LINEA, ID_PEDIDO, ITEM
-RecordsetRef lines(const std::vector<Line>& rows)
+RecordsetRef nestedLines(const std::vector<Line>& rows)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID_LINEA", adInteger, 0, kUpdatable);
-    rs->Fields().Append("ID_PEDIDO", adInteger, 0, kUpdatable);
-    rs->Fields().Append("ITEM", adVarWChar, 20, kUpdatable);
+    rs->Fields().Append("ID_LINEA", adInteger, 0, kNestedUpdatable);
+    rs->Fields().Append("ID_PEDIDO", adInteger, 0, kNestedUpdatable);
+    rs->Fields().Append("ITEM", adVarWChar, 20, kNestedUpdatable);
     rs->Open();
     for (const Line& l : rows) rs->LoadRow({Variant(l.id), Variant(l.order), Variant(l.item)});
     if (!rows.empty()) rs->MoveFirst();
@@ -37,21 +37,21 @@ RecordsetRef lines(const std::vector<Line>& rows)
 
 // ID_PEDIDO, CLIENTE, LINEAS: order 1 with lines a and b, order 2 with line c; no rows at all when
 // `empty`.
-RecordsetRef orders(bool empty = false)
+RecordsetRef nestedOrders(bool empty = false)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID_PEDIDO", adInteger, 0, kUpdatable);
-    rs->Fields().Append("CLIENTE", adVarWChar, 20, kUpdatable);
+    rs->Fields().Append("ID_PEDIDO", adInteger, 0, kNestedUpdatable);
+    rs->Fields().Append("CLIENTE", adVarWChar, 20, kNestedUpdatable);
     rs->Fields().Append("LINEAS", adChapter, 0, adFldIsChapter);
     rs->Open();
     if (empty) return rs;
-    rs->LoadRow({Variant(1), Variant("Ana"), Variant(ObjectRef(lines({{10, 1, "a"}, {11, 1, "b"}})))});
-    rs->LoadRow({Variant(2), Variant("Luis"), Variant(ObjectRef(lines({{12, 2, "c"}})))});
+    rs->LoadRow({Variant(1), Variant("Ana"), Variant(ObjectRef(nestedLines({{10, 1, "a"}, {11, 1, "b"}})))});
+    rs->LoadRow({Variant(2), Variant("Luis"), Variant(ObjectRef(nestedLines({{12, 2, "c"}})))});
     rs->MoveFirst();
     return rs;
 }
 
-std::vector<std::string> items(TDataSet& detail)
+std::vector<std::string> nestedItems(TDataSet& detail)
 {
     std::vector<std::string> out;
     if (!detail.Active()) return out;
@@ -72,7 +72,7 @@ struct OrdersAndLines : ::testing::Test {
         master.setIDFieldName("id_pedido");
         detail.setWithID(true);
         detail.setIDFieldName("ID_LINEA");
-        master.setRecordset(orders());
+        master.setRecordset(nestedOrders());
         master.Open();
         detail.setDataSetField(&master.FieldByName("LINEAS"));
         watch(master, masterEvents);
@@ -124,7 +124,7 @@ TEST_F(OrdersAndLines, DetailRowsTakeTheirOwnIdAndTheirMastersId)
     master.First();
     ASSERT_TRUE(master.Locate("ID_PEDIDO", Variant(-1)));
     EXPECT_EQ(master.FieldByName("CLIENTE").AsString(), "Eva");
-    EXPECT_EQ(items(detail), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(nestedItems(detail), (std::vector<std::string>{"x", "y"}));
 }
 
 // The master's new row is stored first (its required check lifted for that post and back
@@ -150,7 +150,7 @@ TEST_F(OrdersAndLines, ADetailInsertPostsTheInsertingMasterFirst)
     master.Post();
     master.First();
     master.Last();
-    EXPECT_EQ(items(detail), std::vector<std::string>{"z"});
+    EXPECT_EQ(nestedItems(detail), std::vector<std::string>{"z"});
 }
 
 // A posted or deleted line makes the order a modified row: the order goes into edit mode with only
@@ -170,7 +170,7 @@ TEST_F(OrdersAndLines, DetailChangesMarkTheMasterModified)
         master.Post();
         EXPECT_EQ(master.Recordset()->Status() & adRecModified, adRecModified) << c.what;
     }
-    EXPECT_EQ(items(detail), std::vector<std::string>{"b"});
+    EXPECT_EQ(nestedItems(detail), std::vector<std::string>{"b"});
 }
 
 // Leaving the order saves the line being edited first; the lines follow the order without opening
@@ -184,9 +184,9 @@ TEST_F(OrdersAndLines, TheMastersMoveSavesThePendingDetailEdit)
     EXPECT_EQ(master.State(), dsBrowse);
     EXPECT_EQ(detailEvents, (std::vector<std::string>{"BeforePost", "AfterPost", "AfterScroll"}));
     EXPECT_TRUE(detail.Changed());   // following the master is no open of the detail's own
-    EXPECT_EQ(items(detail), std::vector<std::string>{"c"});
+    EXPECT_EQ(nestedItems(detail), std::vector<std::string>{"c"});
     master.Prior();
-    EXPECT_EQ(items(detail), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(nestedItems(detail), (std::vector<std::string>{"A", "b"}));
 }
 
 // A re-open binds the details again and the counters go on; a query without rows leaves the master
@@ -201,13 +201,13 @@ TEST_F(OrdersAndLines, ReOpenedMastersKeepTheirDetailsBound)
     master.Open();
     EXPECT_FALSE(detail.Changed());
     EXPECT_EQ(detail.DataSetField(), master.FindField("LINEAS"));
-    EXPECT_EQ(items(detail), (std::vector<std::string>{"a", "b", "l"}));
+    EXPECT_EQ(nestedItems(detail), (std::vector<std::string>{"a", "b", "l"}));
     master.Insert();
     EXPECT_EQ(master.FieldByName("ID_PEDIDO").AsInteger(), -2);
     master.Cancel();
 
     master.Close();
-    master.setRecordset(orders(true));
+    master.setRecordset(nestedOrders(true));
     masterEvents.clear();
     master.Open();
     EXPECT_TRUE(master.IsEmpty());
@@ -223,7 +223,7 @@ TEST_F(OrdersAndLines, ReOpenedMastersKeepTheirDetailsBound)
     addLine("n");
     master.Post();
     EXPECT_EQ(master.RecordCount(), 1);
-    EXPECT_EQ(items(detail), std::vector<std::string>{"n"});
+    EXPECT_EQ(nestedItems(detail), std::vector<std::string>{"n"});
     EXPECT_EQ(detail.FieldByName("ID_PEDIDO").AsInteger(), master.FieldByName("ID_PEDIDO").AsInteger());
 }
 
@@ -238,7 +238,7 @@ TEST_F(OrdersAndLines, ABlankRowThatCannotBePostedFailsTheOpen)
         master.setWithID(false);
         master.OnRequireID = [](TClientDatasetBR&) { throw Exception("sin numerador"); };
         master.setReadOnly(c.readOnly);
-        master.setRecordset(orders(true));
+        master.setRecordset(nestedOrders(true));
         std::string error;
         try {
             master.Open();
@@ -260,18 +260,18 @@ TEST_F(OrdersAndLines, ABlankRowThatCannotBePostedFailsTheOpen)
 TEST(ClientDatasetIds, IdsComeDownFromEveryMasterAbove)
 {
     auto orderRows = Recordset::Create();
-    orderRows->Fields().Append("ID_PEDIDO", adInteger, 0, kUpdatable);
-    orderRows->Fields().Append("ID_CLIENTE", adInteger, 0, kUpdatable);
+    orderRows->Fields().Append("ID_PEDIDO", adInteger, 0, kNestedUpdatable);
+    orderRows->Fields().Append("ID_CLIENTE", adInteger, 0, kNestedUpdatable);
     orderRows->Fields().Append("LINEAS", adChapter, 0, adFldIsChapter);
     orderRows->Open();
-    auto lineRows = lines({{10, 1, "a"}});
+    auto lineRows = nestedLines({{10, 1, "a"}});
     lineRows->Close();
-    lineRows->Fields().Append("ID_CLIENTE", adInteger, 0, kUpdatable);
+    lineRows->Fields().Append("ID_CLIENTE", adInteger, 0, kNestedUpdatable);
     lineRows->Open();
     orderRows->LoadRow({Variant(1), Variant(5), Variant(ObjectRef(lineRows))});
     orderRows->MoveFirst();
     auto customers = Recordset::Create();
-    customers->Fields().Append("ID_CLIENTE", adInteger, 0, kUpdatable);
+    customers->Fields().Append("ID_CLIENTE", adInteger, 0, kNestedUpdatable);
     customers->Fields().Append("PEDIDOS", adChapter, 0, adFldIsChapter);
     customers->Open();
     customers->LoadRow({Variant(5), Variant(ObjectRef(orderRows))});

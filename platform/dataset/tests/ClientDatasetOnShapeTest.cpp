@@ -18,7 +18,7 @@
 namespace kv::testing {
 namespace {
 
-std::vector<std::string> items(TDataSet& detail)
+std::vector<std::string> shapeItems(TDataSet& detail)
 {
     std::vector<std::string> out;
     if (!detail.Active()) return out;
@@ -88,7 +88,7 @@ TEST(ClientDatasetOnShape, AMasterOpenedOnNoRowsTakesRowsAndDetailRows)
         ASSERT_EQ(again.master.RecordCount(), 1) << travelled;
         EXPECT_EQ(again.master.FieldByName("CLIENTE").AsString(), "Eva");
         EXPECT_EQ(again.master.Recordset()->Status(), adRecNew);
-        EXPECT_EQ(items(again.detail), (std::vector<std::string>{"x", "y"})) << travelled;
+        EXPECT_EQ(shapeItems(again.detail), (std::vector<std::string>{"x", "y"})) << travelled;
         again.detail.First();
         EXPECT_EQ(again.detail.FieldByName("ID_PEDIDO").AsInteger(), -1);
         EXPECT_EQ(again.detail.Recordset()->Status(), adRecNew);

@@ -19,14 +19,14 @@ namespace {
 
 namespace ev = client_dataset_events;
 
-constexpr int kUpdatable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
+constexpr int kClientUpdatable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
 
 // ID, NAME: (1 Tornillo) (2 Arandela) (3 Clavo)
 RecordsetRef parts()
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID", adInteger, 0, kUpdatable);
-    rs->Fields().Append("NAME", adVarWChar, 40, kUpdatable);
+    rs->Fields().Append("ID", adInteger, 0, kClientUpdatable);
+    rs->Fields().Append("NAME", adVarWChar, 40, kClientUpdatable);
     rs->Open();
     for (auto& [id, name] : std::vector<std::pair<int, std::string>>{{1, "Tornillo"}, {2, "Arandela"}, {3, "Clavo"}})
         rs->LoadRow({Variant(id), Variant(name)});
@@ -270,7 +270,7 @@ TEST(ClientDatasetOpen, PersistentFieldsWithoutAColumnDoNotStopTheOpen)
 TEST(ClientDatasetOpen, PersistentFieldsOfUnnamedAndRepeatedColumnsStay)
 {
     auto rs = Recordset::Create();
-    for (const char* column : {"", "ID", "ID"}) rs->Fields().Append(column, adInteger, 0, kUpdatable);
+    for (const char* column : {"", "ID", "ID"}) rs->Fields().Append(column, adInteger, 0, kClientUpdatable);
     rs->Open();
     rs->LoadRow({Variant(7), Variant(1), Variant(2)});
     rs->MoveFirst();
@@ -289,7 +289,7 @@ TEST(ClientDatasetOpen, PersistentFieldsOfUnnamedAndRepeatedColumnsStay)
 TEST(ClientDatasetOpen, ChapterColumnsShowDetalle)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("ID", adInteger, 0, kUpdatable);
+    rs->Fields().Append("ID", adInteger, 0, kClientUpdatable);
     rs->Fields().Append("LINES", adChapter, 0, adFldIsChapter);
     rs->Open();
     rs->LoadRow({Variant(1), Variant(ObjectRef(parts()))});
@@ -337,9 +337,9 @@ TEST_F(Parts, SortByOrdersTheRowsAndKeepsTheCurrentRecord)
 TEST(ClientDatasetSort, FieldsTheRecordsetCannotNameAreNotSorted)
 {
     auto rs = Recordset::Create();
-    rs->Fields().Append("", adInteger, 0, kUpdatable);
-    rs->Fields().Append("CODE", adInteger, 0, kUpdatable);
-    rs->Fields().Append("CODE", adInteger, 0, kUpdatable);
+    rs->Fields().Append("", adInteger, 0, kClientUpdatable);
+    rs->Fields().Append("CODE", adInteger, 0, kClientUpdatable);
+    rs->Fields().Append("CODE", adInteger, 0, kClientUpdatable);
     rs->Open();
     rs->LoadRow({Variant(2), Variant(1), Variant(3)});
     rs->LoadRow({Variant(1), Variant(2), Variant(4)});

@@ -84,7 +84,7 @@ private:
     }
 };
 
-std::vector<Variant> wire(std::vector<Variant> natural) { return {natural.rbegin(), natural.rend()}; }
+std::vector<Variant> routedWire(std::vector<Variant> natural) { return {natural.rbegin(), natural.rend()}; }
 
 class DataRouting : public ::testing::Test {
 protected:
@@ -192,7 +192,7 @@ TEST_F(DataRouting, OperationsReachTheApplicationServerOfTheirComponent)
         SetUp();
         o1 = Variant(xml);
         o2 = Variant(xml);
-        auto args = wire(c.args);
+        auto args = routedWire(c.args);
         std::vector<Variant> sent;
         for (const Variant& arg : c.args) sent.push_back(arg.deref());
         Variant result;
@@ -230,7 +230,7 @@ TEST_F(DataRouting, ApplyWithoutTheCoordinatorGoesToTheCurrentData)
 {
     TLogOnWrapper wrapper(inner);
     Variant errors;
-    auto args = wire({Variant("Pedidos"), Variant("delta"), Variant(0), Variant::reference(errors)});
+    auto args = routedWire({Variant("Pedidos"), Variant("delta"), Variant(0), Variant::reference(errors)});
     ASSERT_EQ(wrapper.Invoke(method::Apply, DISPATCH_METHOD, args, nullptr, nullptr), S_OK);
     EXPECT_EQ(guidQuestions().front(), std::make_pair(std::string("Pedidos"), 1));
     EXPECT_EQ(current->ids(), std::vector<DispId>{current_data_method::ComponentName});
@@ -254,7 +254,7 @@ TEST_F(DataRouting, WritesRefreshTheProviderReadsDoNot)
         held = c.holds ? Variant::dispatch(provider) : Variant();
         TLogOnWrapper wrapper(inner);
         Variant owner;
-        auto args = wire({Variant("Proceso"), Variant(), Variant::reference(owner)});
+        auto args = routedWire({Variant("Proceso"), Variant(), Variant::reference(owner)});
         ASSERT_EQ(wrapper.Invoke(method::Execute, DISPATCH_METHOD, args, nullptr, nullptr), S_OK);
         EXPECT_EQ(list->ids(), c.listCalls);
         if (c.listCalls.front() == data_list_method::Find) {
@@ -269,7 +269,7 @@ TEST_F(DataRouting, WritesRefreshTheProviderReadsDoNot)
     SetUp();
     TLogOnWrapper wrapper(inner);
     Variant param;
-    auto args = wire({Variant(request("Clientes")), Variant::reference(param)});
+    auto args = routedWire({Variant(request("Clientes")), Variant::reference(param)});
     ASSERT_EQ(wrapper.Invoke(method::GetData, DISPATCH_METHOD, args, nullptr, nullptr), S_OK);
     EXPECT_EQ(guidQuestions().size(), 1u);
     EXPECT_TRUE(list->calls().empty());
@@ -298,7 +298,7 @@ TEST_F(DataRouting, FailuresCarryTheOperationsTextAndFreeTheConnection)
     int connections = 0;
     TLogOnWrapper wrapper(inner);
     for (const Case& c : cases) {
-        auto args = wire(c.args);
+        auto args = routedWire(c.args);
         ExcepInfo excep;
         EXPECT_EQ(wrapper.Invoke(c.id, DISPATCH_METHOD, args, nullptr, &excep), DISP_E_EXCEPTION);
         if (c.message.empty()) {   // a damaged request: the parser's word inside the reading text
@@ -343,8 +343,8 @@ TEST_F(DataRouting, TheLogNamesTheOperationsButNeverTheDescriptor)
     TLogOnWrapper wrapper(inner);
     wrapper.SetLogFile(&log);
     Variant out;
-    auto good = wire({Variant(request("Clientes")), Variant::reference(out)});
-    auto bad = wire({Variant("Falla"), Variant(), Variant::reference(out)});
+    auto good = routedWire({Variant(request("Clientes")), Variant::reference(out)});
+    auto bad = routedWire({Variant("Falla"), Variant(), Variant::reference(out)});
     ASSERT_EQ(wrapper.Invoke(method::GetData, DISPATCH_METHOD, good, nullptr, nullptr), S_OK);
     ASSERT_EQ(wrapper.Invoke(method::Execute, DISPATCH_METHOD, bad, nullptr, nullptr), DISP_E_EXCEPTION);
 

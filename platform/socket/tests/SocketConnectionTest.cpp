@@ -19,7 +19,7 @@ namespace {
 
 using namespace kv::testing;
 
-template <class F> std::string failureOf(F fn)
+template <class F> std::string connectionFailureOf(F fn)
 {
     try {
         fn();
@@ -110,7 +110,7 @@ TEST_F(SocketConnections, CallsReachTheApplicationObject)
                   Variant(5))
             << m.what;
         EXPECT_EQ(text, Variant("nuevo:viejo")) << m.what;
-        EXPECT_EQ(failureOf([&] { invokeByName(app(connection), "Fail", DISPATCH_METHOD); }).find("Falló la operación") !=
+        EXPECT_EQ(connectionFailureOf([&] { invokeByName(app(connection), "Fail", DISPATCH_METHOD); }).find("Falló la operación") !=
                       std::string::npos,
                   true)
             << m.what;
@@ -149,7 +149,7 @@ TEST_F(SocketConnections, ErrorRepliesAreRaisedWithTheServersText)
         TSocketConnection connection;
         aim(connection, m, *server);
         connection.SetServerGUID("{5A1D2E30-9999-4C6B-9E0A-00A0C91E6BF1}");
-        EXPECT_EQ(failureOf([&] { connection.SetConnected(true); }),
+        EXPECT_EQ(connectionFailureOf([&] { connection.SetConnected(true); }),
                   "Exception: Object not available: {5A1D2E30-9999-4C6B-9E0A-00A0C91E6BF1}")
             << m.what;
         EXPECT_FALSE(connection.Connected()) << m.what;
@@ -175,7 +175,7 @@ TEST_F(SocketConnections, TransportFailuresReachTheWaitingCaller)
             TSocketConnection connection;
             aim(connection, m, *server);
             connection.SetServerName("Test.App");
-            EXPECT_EQ(failureOf([&] { connection.SetConnected(true); }), c.failure) << m.what << ", " << c.what;
+            EXPECT_EQ(connectionFailureOf([&] { connection.SetConnected(true); }), c.failure) << m.what << ", " << c.what;
             EXPECT_FALSE(connection.Connected()) << m.what << ", " << c.what;
         }
     }
@@ -203,12 +203,12 @@ TEST_F(SocketConnections, DisconnectFreesTheObjectAndJoinsTheThread)
 TEST_F(SocketConnections, ConnectingNeedsAServerNameAndAnAddress)
 {
     TSocketConnection connection("Conexion1");
-    EXPECT_EQ(failureOf([&] { connection.SetConnected(true); }),
+    EXPECT_EQ(connectionFailureOf([&] { connection.SetConnected(true); }),
               "Exception: Cannot connect, Conexion1 must contain a valid ServerName or ServerGUID");
     connection.SetServerName("Test.App");
     for (bool callbacks : {true, false}) {
         connection.SetSupportCallbacks(callbacks);
-        EXPECT_EQ(failureOf([&] { connection.SetConnected(true); }), "ESocketConnectionError: No address specified");
+        EXPECT_EQ(connectionFailureOf([&] { connection.SetConnected(true); }), "ESocketConnectionError: No address specified");
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(SocketConnections, SendingWithoutATransportThreadIsAnError)
     TSocketConnection connection;
     DataBlockRef block = TDataBlock::Create();
     block->SetSignature(CallSig | asGetAppServers);
-    EXPECT_EQ(failureOf([&] { connection.SendBlock(block, true); }),
+    EXPECT_EQ(connectionFailureOf([&] { connection.SendBlock(block, true); }),
               "ESocketConnectionError: Socket connection not open");
     connection.SetSupportCallbacks(false);
     EXPECT_EQ(connection.SendBlock(block, true), nullptr);
@@ -304,7 +304,7 @@ TEST_F(SocketConnections, BrokerIsAskedUntilAComputerConnects)
     // Once a computer is set, the broker is not asked for one again.
     connection.SetConnected(false);
     connection.SetServerGUID(kAppClass.toString());
-    EXPECT_EQ(failureOf([&] { connection.SetConnected(true); }), "nothing raised");
+    EXPECT_EQ(connectionFailureOf([&] { connection.SetConnected(true); }), "nothing raised");
     EXPECT_EQ(broker->asked.size(), 2u);
     EXPECT_EQ(broker->statuses.back(), "localhost ok");
 }

@@ -21,7 +21,7 @@ std::string upperAscii(std::string_view s)
     return out;
 }
 
-bool sameName(std::string_view a, std::string_view b) { return upperAscii(a) == upperAscii(b); }
+bool sameColumnName(std::string_view a, std::string_view b) { return upperAscii(a) == upperAscii(b); }
 
 // Walks a statement's words, skipping blanks and comments.
 class Words {
@@ -157,7 +157,7 @@ void findUniqueIndex(sqlite3* db, const std::string& table, const std::vector<st
         const auto cols = sqliteRows(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index[0]});
         bool same = cols.size() == columns.size();
         for (std::size_t i = 0; same && i < cols.size(); ++i)
-            same = sameName(cols[i][0], columns[i]);
+            same = sameColumnName(cols[i][0], columns[i]);
         if (same) {
             names.uniqueIndex = index[1] == "c";
             names.constraint = names.uniqueIndex ? index[0] : namedInCreateText(db, table, "UNIQUE", columns);
@@ -294,7 +294,7 @@ provider_errors::ConflictNames postgresConflictNames(const pg_result* result, st
         // The error's table is always the referencing one; the referenced one is in the detail. The
         // detail's key columns belong to the written table, not to the one SQL Server names.
         const std::string detail = field(result, PG_DIAG_MESSAGE_DETAIL);
-        names.parentSide = target.kind == "DELETE" || (target.kind == "UPDATE" && !sameName(target.table, table));
+        names.parentSide = target.kind == "DELETE" || (target.kind == "UPDATE" && !sameColumnName(target.table, table));
         names.column.clear();
         if (names.parentSide) {
             names.table = target.table;

@@ -8,7 +8,7 @@
 namespace kv {
 namespace {
 
-class FixedClock : public Clock {
+class OctoberClock : public Clock {
 public:
     std::chrono::system_clock::time_point now() const override
     {
@@ -27,7 +27,7 @@ FormatSettings withDateFormat(const char* shortDateFormat, char separator = '/')
 
 TEST(StrToDateTime, ReadsInTheOrderOfTheShortDateFormat)
 {
-    FixedClock clock;
+    OctoberClock clock;
     ScopedSeam<Clock> scope(clock);
     struct Case { const char* shortDateFormat; char separator; const char* text; TDateTime expected; };
     const std::vector<Case> cases = {
@@ -55,7 +55,7 @@ TEST(StrToDateTime, ReadsInTheOrderOfTheShortDateFormat)
 
 TEST(StrToDateTime, BadTextRaisesConvertError)
 {
-    FixedClock clock;
+    OctoberClock clock;
     ScopedSeam<Clock> scope(clock);
     const FormatSettings fs = withDateFormat("dd/mm/yyyy");
     for (const char* text : {"", "   ", "hoy", "32/01/2024", "29/02/2023", "05/13/2024", "05-03-2024", "05/03/2024 x",

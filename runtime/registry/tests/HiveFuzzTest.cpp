@@ -14,7 +14,7 @@
 namespace kv::hive {
 namespace {
 
-constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
+constexpr std::string_view kFuzzRoot = "HKEY_LOCAL_MACHINE";
 
 // Random text built from the format's own tokens and random bytes, so that the parser meets
 // near-valid lines as well as noise.
@@ -44,11 +44,11 @@ TEST(HiveFuzz, RewritingAParsedHiveKeepsEverything)
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {
         const std::string input = randomHive(random);
-        HiveDocument first = parseHive(input, kRoot);
-        const std::string written = serializeHive(first, kRoot);
-        HiveDocument second = parseHive(written, kRoot);
+        HiveDocument first = parseHive(input, kFuzzRoot);
+        const std::string written = serializeHive(first, kFuzzRoot);
+        HiveDocument second = parseHive(written, kFuzzRoot);
         ASSERT_EQ(dump(second), dump(first)) << "round " << round;
-        ASSERT_EQ(serializeHive(second, kRoot), written) << "round " << round;
+        ASSERT_EQ(serializeHive(second, kFuzzRoot), written) << "round " << round;
     }
 }
 
@@ -64,13 +64,13 @@ TEST(HiveFuzz, WritingIntoARandomHiveLosesNoValue)
     for (int round = 0; round < 150; ++round) {
         const std::string input = randomHive(random);
         testfs::writeBytes(hivePath(Hive::LocalMachine), input);
-        const std::string before = dump(parseHive(input, kRoot));
+        const std::string before = dump(parseHive(input, kFuzzRoot));
 
         auto key = RegistryKey::open(Hive::LocalMachine, "Fuzz\\Added", RegistryKey::Mode::Create);
         ASSERT_TRUE(key) << "round " << round;
         key->writeString("added", "value");
 
-        HiveDocument after = parseHive(testfs::readBytes(hivePath(Hive::LocalMachine)), kRoot);
+        HiveDocument after = parseHive(testfs::readBytes(hivePath(Hive::LocalMachine)), kFuzzRoot);
         ASSERT_EQ(after.find({"Fuzz", "Added"})->value("added")->text, "value");
         after.remove({"Fuzz"});   // the random hives never hold this key themselves
         ASSERT_EQ(dump(after), before) << "round " << round;

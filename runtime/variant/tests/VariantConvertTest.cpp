@@ -18,7 +18,7 @@ private:
     FormatSettings saved_;
 };
 
-Variant dec(const char* text) { return Variant(*Decimal::tryParse(text)); }
+Variant decimalVariant(const char* text) { return Variant(*Decimal::tryParse(text)); }
 
 // Successful conversions: the value and the type that come out.
 TEST(VariantConvert, ConvertsByOleRules)
@@ -38,7 +38,7 @@ TEST(VariantConvert, ConvertsByOleRules)
         {"9223372036854775807", VT_I8, std::numeric_limits<std::int64_t>::max()},
         {"18446744073709551615", VT_UI8, std::numeric_limits<std::uint64_t>::max()},
         {"1.25", VT_R8, 1.25}, {"-1.5e-3", VT_R8, -0.0015}, {"0.1", VT_CY, Currency::fromRaw(1000)},
-        {"1.50", VT_DECIMAL, dec("1.50")},
+        {"1.50", VT_DECIMAL, decimalVariant("1.50")},
         // Empty is zero, empty text, False
         {Variant(), VT_I4, 0}, {Variant(), VT_BSTR, ""}, {Variant(), VT_BOOL, false}, {Variant(), VT_R8, 0.0},
         // Booleans
@@ -47,12 +47,12 @@ TEST(VariantConvert, ConvertsByOleRules)
         // numbers to text
         {-42, VT_BSTR, "-42"}, {std::numeric_limits<std::uint64_t>::max(), VT_BSTR, "18446744073709551615"},
         {0.1, VT_BSTR, "0.1"}, {0.1f, VT_BSTR, "0.1"}, {1.5, VT_BSTR, "1.5"}, {Currency::fromRaw(15000), VT_BSTR, "1.5"},
-        {dec("1.50"), VT_BSTR, "1.5"},
+        {decimalVariant("1.50"), VT_BSTR, "1.5"},
         // exact types among themselves
-        {dec("1.5"), VT_I4, 2}, {dec("2.5"), VT_I4, 2}, {dec("1.23455"), VT_CY, Currency::fromRaw(12346)},
-        {Currency::fromRaw(25000), VT_I4, 2}, {Currency::fromRaw(15000), VT_DECIMAL, dec("1.5")},
-        {std::numeric_limits<std::int64_t>::min(), VT_DECIMAL, dec("-9223372036854775808")},
-        {0.1, VT_DECIMAL, dec("0.1")}, {0.1, VT_CY, Currency::fromRaw(1000)},
+        {decimalVariant("1.5"), VT_I4, 2}, {decimalVariant("2.5"), VT_I4, 2}, {decimalVariant("1.23455"), VT_CY, Currency::fromRaw(12346)},
+        {Currency::fromRaw(25000), VT_I4, 2}, {Currency::fromRaw(15000), VT_DECIMAL, decimalVariant("1.5")},
+        {std::numeric_limits<std::int64_t>::min(), VT_DECIMAL, decimalVariant("-9223372036854775808")},
+        {0.1, VT_DECIMAL, decimalVariant("0.1")}, {0.1, VT_CY, Currency::fromRaw(1000)},
         // wider and narrower integers
         {std::int64_t(2147483647), VT_I4, 2147483647}, {-1, VT_I8, std::int64_t(-1)}, {255, VT_UI1, std::uint8_t(255)},
         // errors and objects keep their kind

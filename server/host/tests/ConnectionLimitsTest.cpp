@@ -126,7 +126,7 @@ std::vector<std::uint8_t> bytesOf(const DataBlockRef& block)
 }
 
 // The next block from the daemon; nullptr when none comes within the socket's time-out.
-DataBlockRef readBlock(int fd)
+DataBlockRef readServedBlock(int fd)
 {
     std::vector<std::uint8_t> bytes(8);
     if (!receiveAll(fd, bytes.data(), 8)) return nullptr;
@@ -162,7 +162,7 @@ DataBlockRef roundTrip(int fd, const DataBlockRef& block)
 {
     const std::vector<std::uint8_t> bytes = bytesOf(block);
     if (!sendAll(fd, bytes.data(), bytes.size())) return nullptr;
-    return readBlock(fd);
+    return readServedBlock(fd);
 }
 
 // A real client's whole conversation: a session object made, Alive looked up and called; true
@@ -210,7 +210,7 @@ std::string refusalOn(int fd)
 {
     pollfd ready{fd, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return "";
-    const DataBlockRef block = readBlock(fd);
+    const DataBlockRef block = readServedBlock(fd);
     return block ? VarToStr(ReadVariant(*block, nullptr)) : "(ended)";
 }
 
@@ -377,7 +377,7 @@ TEST_F(ConnectionLimitsTest, ObjectHoldersThatNeverSignOnLoseTheirSlotsAtTheIdle
         ASSERT_TRUE(created && created->Signature() == (ResultSig | asCreateObject)) << from;
     }
     const int early = connectTcp(daemon->port());
-    const DataBlockRef refusal = readBlock(early);
+    const DataBlockRef refusal = readServedBlock(early);
     ::close(early);
     ASSERT_TRUE(refusal) << "a newcomer was taken while the holders held every slot";
     EXPECT_EQ(VarToStr(ReadVariant(*refusal, nullptr)), kTooMany);

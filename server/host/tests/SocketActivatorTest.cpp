@@ -91,7 +91,7 @@ protected:
     }
 };
 
-std::shared_ptr<const PeerKey> keyOf(std::uint8_t fill)
+std::shared_ptr<const PeerKey> activatorKey(std::uint8_t fill)
 {
     return std::make_shared<PeerKey>(std::vector<std::uint8_t>(32, fill));
 }
@@ -112,7 +112,7 @@ protected:
         auto host = std::make_shared<ComPlusHost>("SRV2");
         host->registerClass("Test.Session", [] { return std::make_unique<SessionLike>(); });
         host->registerClass(kSessionClass.toString(), [] { return std::make_unique<SessionLike>(); });
-        server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kSessionClass}, keyOf(7));
+        server = std::make_unique<VostrelHost>(settings, host, std::unordered_set<Guid>{kSessionClass}, activatorKey(7));
         server->listen();
         serving = kv::TestThread([this] { server->serve(); });   // what serve() throws fails the test
     }
@@ -128,7 +128,7 @@ protected:
         serving.join();
     }
 
-    SocketActivator activator(std::shared_ptr<const PeerKey> key = keyOf(7))
+    SocketActivator activator(std::shared_ptr<const PeerKey> key = activatorKey(7))
     {
         std::map<std::string, PeerAddress> peers{{"SRV2", {"127.0.0.1", server->port()}},
                                                  {"APAGADO", {"127.0.0.1", 1}}};
@@ -242,7 +242,7 @@ TEST_F(SocketActivatorTest, AServerThatCannotBeReachedIsNeverThisOne)
     EXPECT_THROW(handleOn(ways, ""), ERemoteActivationError);
     EXPECT_THROW(handleOn(ways, "  "), ERemoteActivationError);
     EXPECT_THROW(handleOn(ways, "apagado"), ERemoteActivationError);
-    SocketActivator wrongKey = activator(keyOf(8));
+    SocketActivator wrongKey = activator(activatorKey(8));
     EXPECT_THROW(handleOn(wrongKey, "SRV2"), ERemoteActivationError);
 }
 
@@ -257,7 +257,7 @@ TEST_F(SocketActivatorTest, OnlyTheServerAskedForIsReached)
                                            {"SRV1", {{"SRV3", srv2}}, "SRV3", false},
                                            {"SRV1", {{"SRV3", srv2}, {"SRV2", {"127.0.0.1", 1}}}, "SRV3", false},
                                            {"SRV2", {{"SRV2", srv2}}, "SRV2", false}}) {
-        SocketActivator ways(keyOf(7), c.thisServer, c.peers, PeerLinkOptions{1000ms, 500ms, kDefaultMaxBlockSize});
+        SocketActivator ways(activatorKey(7), c.thisServer, c.peers, PeerLinkOptions{1000ms, 500ms, kDefaultMaxBlockSize});
         const std::string what = std::string(c.thisServer) + " asking " + c.asked;
         if (c.reached) EXPECT_NO_THROW(handleOn(ways, c.asked)) << what;
         else EXPECT_THROW(handleOn(ways, c.asked), ERemoteActivationError) << what;

@@ -99,8 +99,58 @@ std::string readAll(const fs::path& file)
 
 PgTestCluster* PgTestCluster::shared()
 {
-    static std::unique_ptr<PgTestCluster> cluster = start();
+    static std::unique_ptr<PgTestCluster> cluster = [] {
+        const char* run = std::getenv("KV_PGTEST_CLUSTER");
+        std::error_code ec;
+        return run && *run && fs::exists(run, ec) ? join(run) : start();
+    }();
     return cluster.get();
+}
+
+// The description of the run's cluster: its folder, port, server programs and the account running them.
+std::unique_ptr<PgTestCluster> PgTestCluster::join(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::unique_ptr<PgTestCluster> c(new PgTestCluster);
+    std::string folder, port, binDir;
+    if (!std::getline(in, folder) || !std::getline(in, port) || !std::getline(in, binDir) ||
+        !std::getline(in, c->runAs_) || folder.empty())
+        throw std::runtime_error("unreadable cluster description " + file.string());
+    c->folder_ = folder;
+    c->port_ = std::stoi(port);
+    c->binDir_ = binDir;
+    c->joined_ = true;
+    return c;
+}
+
+bool PgTestCluster::startForRun(const fs::path& file, std::string& error)
+{
+    stopForRun(file);   // one an interrupted run left behind
+    std::unique_ptr<PgTestCluster> c = start();
+    if (!c) {
+        error = g_skipReason;
+        return false;
+    }
+    const fs::path written = file.string() + ".tmp";
+    std::ofstream(written) << c->folder_.string() << '\n' << c->port_ << '\n' << c->binDir_.string() << '\n'
+                           << c->runAs_ << '\n';
+    fs::rename(written, file);
+    // From here on it is the run's cluster: the server outlives this process, stopForRun ends it.
+    c->running_ = false;
+    c->joined_ = true;
+    return true;
+}
+
+void PgTestCluster::stopForRun(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return;
+    std::unique_ptr<PgTestCluster> c = join(file);
+    c->joined_ = false;
+    c->running_ = true;
+    c.reset();
+    fs::remove(file, ec);
 }
 
 std::string PgTestCluster::skipReason() { return g_skipReason; }
@@ -141,7 +191,7 @@ std::unique_ptr<PgTestCluster> PgTestCluster::start()
             log) != 0)
         throw std::runtime_error("initdb failed:\n" + readAll(log));
     const std::string options = "-k " + c->folder_.string() + " -p " + std::to_string(c->port_) +
-                                " -c listen_addresses= -c fsync=off -c full_page_writes=off";
+                                " -c listen_addresses= -c fsync=off -c full_page_writes=off -c max_connections=300";
     if (run(command({(c->binDir_ / "pg_ctl").string(), "-D", data, "-l", (c->folder_ / "server.log").string(), "-w",
                      "-t", "60", "-o", options, "start"}),
             log) != 0)
@@ -152,15 +202,38 @@ std::unique_ptr<PgTestCluster> PgTestCluster::start()
 
 PgTestCluster::~PgTestCluster()
 {
-    if (running_) {
-        std::vector<std::string> args;
-        if (!runAs_.empty())
-            args = {findProgram("runuser").string(), "-u", runAs_, "--"};
-        args.insert(args.end(), {(binDir_ / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-m", "immediate", "-w", "stop"});
-        run(args, folder_ / "setup.log");
+    if (joined_) {
+        dropDatabases();
+        return;
     }
+    if (running_)
+        stop();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+}
+
+void PgTestCluster::stop()
+{
+    std::vector<std::string> args;
+    if (!runAs_.empty())
+        args = {findProgram("runuser").string(), "-u", runAs_, "--"};
+    args.insert(args.end(), {(binDir_ / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-m", "immediate", "-w", "stop"});
+    run(args, folder_ / "setup.log");
+}
+
+// Through psql rather than a Connection: this runs while the process ends, when the connection
+// library's own statics may already be gone.
+void PgTestCluster::dropDatabases()
+{
+    if (databases_.empty())
+        return;
+    std::error_code ec;
+    const fs::path psql = fs::exists(binDir_ / "psql", ec) ? binDir_ / "psql" : findProgram("psql");
+    std::vector<std::string> args = {psql.string(), "-X", "-q", "-h", folder_.string(), "-p",
+                                     std::to_string(port_), "-U", user_, "-d", "postgres"};
+    for (const auto& name : databases_)
+        args.insert(args.end(), {"-c", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"});
+    run(args, "/dev/null");
 }
 
 std::string PgTestCluster::connectionString(const std::string& database) const
@@ -177,10 +250,12 @@ std::string PgTestCluster::odbcConnectionString(const std::string& database) con
 
 std::string PgTestCluster::createDatabase()
 {
-    const std::string name = "kvtest" + std::to_string(++databases_);
+    // Other test processes may share the cluster: the process id keeps the names apart.
+    const std::string name = "kvtest" + std::to_string(getpid()) + "_" + std::to_string(databases_.size() + 1);
     Connection admin(DatabaseType::PGSQL, connectionString("postgres"));
     admin.Open();
     admin.Execute("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0");
+    databases_.push_back(name);
     return name;
 }
 

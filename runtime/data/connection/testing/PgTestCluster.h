@@ -7,6 +7,10 @@
 // The server programs are found through KV_PG_BINDIR, then PATH, then /usr/lib/postgresql/<newest>/bin.
 // When they are missing, start() answers nothing and skipReason() says why; tests then skip.
 //
+// Starting a cluster costs more than most tests, so the test command starts one for the whole run
+// (startForRun, stopForRun) and names the file describing it in KV_PGTEST_CLUSTER: a test process
+// that finds it there joins that cluster, and drops the databases it made when it ends.
+//
 //     auto* pg = kv::testing::PgTestCluster::shared();
 //     if (!pg) GTEST_SKIP() << kv::testing::PgTestCluster::skipReason();
 //     std::string db = pg->createDatabase();   // a fresh, empty database
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv::testing {
 
@@ -25,7 +30,13 @@ public:
     static PgTestCluster* shared();
     static std::string skipReason();
 
-    ~PgTestCluster();   // pg_ctl stop, then the folder goes
+    // Starts a cluster that outlives this process and describes it in `file`; false (with the reason
+    // on `error`) when the server programs are missing, throws when they fail.
+    static bool startForRun(const std::filesystem::path& file, std::string& error);
+    // Stops the cluster that `file` describes and removes it and the file; nothing when there is none.
+    static void stopForRun(const std::filesystem::path& file);
+
+    ~PgTestCluster();   // pg_ctl stop, then the folder goes; a joined cluster only loses its databases
     PgTestCluster(const PgTestCluster&) = delete;
     PgTestCluster& operator=(const PgTestCluster&) = delete;
 
@@ -42,14 +53,18 @@ public:
 private:
     PgTestCluster() = default;
     static std::unique_ptr<PgTestCluster> start();
+    static std::unique_ptr<PgTestCluster> join(const std::filesystem::path& file);
+    void stop();
+    void dropDatabases();
 
     std::filesystem::path folder_;
     std::filesystem::path binDir_;
     std::string runAs_;   // empty: run as this process's user
     int port_ = 0;
     std::string user_ = "kvtest";
-    int databases_ = 0;
-    bool running_ = false;
+    std::vector<std::string> databases_;   // made by this process
+    bool running_ = false;   // this process started the server and stops it
+    bool joined_ = false;    // the run's cluster: its databases are dropped, the server is left up
 };
 
 } // namespace kv::testing

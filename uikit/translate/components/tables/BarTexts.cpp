@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kBarTexts[] = {
     {"bars.selectValue", "Select value", "Seleccione un valor"},
     {"bars.ok", "OK", "Aceptar"},
     {"bars.cancel", "Cancel", "Cancelar"},
@@ -68,6 +68,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> barTexts() { return kTexts; }
+std::span<const ComponentText> barTexts() { return kBarTexts; }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kEditorTexts[] = {
     {"editors.cancel", "Cancel", "Cancelar"},
     {"editors.ok", "OK", "Aceptar"},
     {"editors.couldNotConvertToDate", "Could not convert to date", "No se puede convertir a fecha"},
@@ -83,6 +83,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> editorTexts() { return kTexts; }
+std::span<const ComponentText> editorTexts() { return kEditorTexts; }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kExportTexts[] = {
     {"export.unsupportedExportType", "Unsupported export type: %1", "Tipo de exportación no soportado: %1"},
     {"export.theStyleManagerIsCurrentlyBeingUsed", "The Style Manager is currently being used elsewhere and can not be released at this stage", "El manejador de estilos actualmente está utilizado y no puede ser liberado en esta etapa"},
     {"export.cantCreateStyleManager", "Can't create style manager", "No se puede crear el manejador de estilos"},
@@ -28,6 +28,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> exportTexts() { return kTexts; }
+std::span<const ComponentText> exportTexts() { return kExportTexts; }
 
 } // namespace kv

@@ -5,12 +5,12 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kExtControlsTexts[] = {
     {"extControls.black", "Black", {}, TextKind::Reset},
     {"extControls.windowText", "Window Text", {}, TextKind::Reset},
 };
 } // namespace
 
-std::span<const ComponentText> extControlsTexts() { return kTexts; }
+std::span<const ComponentText> extControlsTexts() { return kExtControlsTexts; }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kFilterConditionTexts[] = {
     {"filterConditions.equals", "equals", "es igual a"},
     {"filterConditions.doesNotEqual", "does not equal", "es distinto a"},
     {"filterConditions.isLessThan", "is less than", "es menor que"},
@@ -59,6 +59,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> filterConditionTexts() { return kTexts; }
+std::span<const ComponentText> filterConditionTexts() { return kFilterConditionTexts; }
 
 } // namespace kv

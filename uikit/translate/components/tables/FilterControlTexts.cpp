@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kFilterControlTexts[] = {
     {"filterControl.and", "AND", "Y"},
     {"filterControl.or", "OR", "O"},
     {"filterControl.notAND", "NOT AND", "NO Y"},
@@ -42,6 +42,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> filterControlTexts() { return kTexts; }
+std::span<const ComponentText> filterControlTexts() { return kFilterControlTexts; }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kGridTexts[] = {
     {"grid.youCannotCreateRecursiveLevels", "You cannot create recursive levels", "No se pueden crear niveles recursivos"},
     {"grid.confirm", "Confirm", "Confirma"},
     {"grid.deleteRecord", "Delete record?", "¿Elimina el registro?"},
@@ -99,6 +99,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> gridTexts() { return kTexts; }
+std::span<const ComponentText> gridTexts() { return kGridTexts; }
 
 } // namespace kv

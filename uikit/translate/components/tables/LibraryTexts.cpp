@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kLibraryTexts[] = {
     {"library.cantCreateTheRegistryKey", "Can't create the registry key: \\%s", "No se puede crear la clave de registro: \\%s"},
     {"library.cantOpenTheRegistryKey", "Can't open the registry key: \\%s", "No se puede abrir la clave de registro: \\%s"},
     {"library.errorStoreObject", "Error store %s object", "Error almacenando el objeto %s"},
@@ -14,6 +14,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> libraryTexts() { return kTexts; }
+std::span<const ComponentText> libraryTexts() { return kLibraryTexts; }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kNavBarTexts[] = {
     {"navBar.configureButtons", "Configure buttons", "Configurar botones"},
     {"navBar.invalidGroupControlParent", "Invalid the TdxNavBarGroupControl parent or group.", "Padre o grupo no válido para TdxNavBarGroupControl."},
     {"navBar.cannotFindViewWithID", "Cannot find view with ID = %d.", "No se puede encontrar la vista número: %d."},
@@ -16,6 +16,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> navBarTexts() { return kTexts; }
+std::span<const ComponentText> navBarTexts() { return kNavBarTexts; }
 
 } // namespace kv

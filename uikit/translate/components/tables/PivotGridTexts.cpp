@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kPivotGridTexts[] = {
     {"pivotGrid.data", "Data", "Datos"},
     {"pivotGrid.dropFilterFieldsHere", "Drop Filter Fields Here", "Arraste aquí los campos para Filtros"},
     {"pivotGrid.dropDataFieldsHere", "Drop Data Fields Here", "Arrastre aquí los campos para Datos"},
@@ -55,6 +55,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> pivotGridTexts() { return kTexts; }
+std::span<const ComponentText> pivotGridTexts() { return kPivotGridTexts; }
 
 } // namespace kv

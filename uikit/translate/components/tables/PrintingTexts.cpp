@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-constexpr ComponentText kTexts[] = {
+constexpr ComponentText kPrintingTexts[] = {
     {"printing.ok", "OK", "Aceptar"},
     {"printing.okButton", "&OK", "&Aceptar"},
     {"printing.cancel", "Cancel", "Cancelar"},
@@ -89,6 +89,6 @@ constexpr ComponentText kTexts[] = {
 };
 } // namespace
 
-std::span<const ComponentText> printingTexts() { return kTexts; }
+std::span<const ComponentText> printingTexts() { return kPrintingTexts; }
 
 } // namespace kv
