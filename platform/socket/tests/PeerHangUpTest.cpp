@@ -1,6 +1,7 @@
 #include "platform/socket/TSocketConnection.h"
 #include "platform/socket/tests/BlockServer.h"
 #include "platform/socket/tests/RawExchange.h"
+#include "platform/socket/tests/SocketMedia.h"
 #include "runtime/ini/tests/TempFolder.h"
 #include "runtime/registry/tests/ScopedEnv.h"
 
@@ -48,11 +49,6 @@ TEST(PeerHangUp, OnlyTheServersCloseIsAHangUp)
                                {"a block waiting", true, false},
                                {"closed", false, true},
                                {"closed after a block", true, true}};
-    struct Medium { const char* what; bool unixSocket; bool callbacks; };
-    constexpr Medium kMedia[] = {{"tcp, callbacks", false, true},
-                                 {"tcp, no callbacks", false, false},
-                                 {"unix, callbacks", true, true},
-                                 {"unix, no callbacks", true, false}};
     testfs::TempFolder root;
     testfs::ScopedEnv kovexRoot{"KOVEX_ROOT", root.path().string()};
     const std::string socketPath = (root.path() / "server.sock").string();
@@ -70,13 +66,7 @@ TEST(PeerHangUp, OnlyTheServersCloseIsAHangUp)
             });
             TSocketConnection connection;
             EXPECT_FALSE(connection.PeerHungUp()) << what << ": not connected";
-            connection.SetSupportCallbacks(m.callbacks);
-            if (m.unixSocket) {
-                connection.SetSocketPath(socketPath);
-            } else {
-                connection.SetAddress("127.0.0.1");
-                connection.SetPort(server.port());
-            }
+            aimAt(connection, m, server, socketPath);
             connection.SetServerName("Test.App");
             connection.SetConnected(true);
             if (c.closes) {

@@ -2,6 +2,7 @@
 #include "platform/socket/TDataDispatch.h"
 #include "platform/socket/TSocketConnection.h"
 #include "platform/socket/tests/BlockServer.h"
+#include "platform/socket/tests/SocketMedia.h"
 #include "runtime/ini/tests/TempFolder.h"
 #include "runtime/registry/Registry.h"
 #include "runtime/registry/tests/ScopedEnv.h"
@@ -50,15 +51,6 @@ private:
     int port_ = 0;
 };
 
-struct Medium {
-    const char* what;
-    bool unixSocket;
-    bool callbacks;
-};
-constexpr Medium kMedia[] = {{"tcp, callbacks", false, true},
-                             {"tcp, no callbacks", false, false},
-                             {"unix, callbacks", true, true},
-                             {"unix, no callbacks", true, false}};
 
 class SocketConnections : public ::testing::Test {
 protected:
@@ -74,13 +66,7 @@ protected:
     }
     void aim(TSocketConnection& connection, const Medium& m, const BlockServer& server)
     {
-        connection.SetSupportCallbacks(m.callbacks);
-        if (m.unixSocket) {
-            connection.SetSocketPath(socketPath);
-        } else {
-            connection.SetAddress("127.0.0.1");
-            connection.SetPort(server.port());
-        }
+        aimAt(connection, m, server, socketPath);
     }
     IDispatchObj& app(TSocketConnection& connection)
     {
