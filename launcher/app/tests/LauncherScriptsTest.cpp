@@ -1,7 +1,7 @@
 // The scripts a user runs before the launcher shows: scripts/build on a built tree goes straight on
-// (no configure, no "Compilando" line), scripts/setup asks the package database once for every
-// package, and scripts/launcher without a display says so and starts nothing. The scripts run as
-// child processes in throw-away folders; the package tools are fakes first on PATH.
+// (no configure, no "Compilando" line), scripts/setup installs only what the package database
+// lacks, and scripts/launcher without a display says so and starts nothing. The scripts run as
+// child processes in throw-away folders.
 
 #include "demo/remote/ChildProcess.h"
 #include "runtime/data/connection/testing/TempFolder.h"
@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kv::launcher {
 namespace {
@@ -95,20 +98,22 @@ TEST_F(BuildScript, ABuiltTreeStartsWithoutConfigureOrCompileLine)
     EXPECT_NE(changed.output.find("Compilando"), std::string::npos) << changed.output;
 }
 
-// scripts/setup with fake package tools: dpkg-query answers every package installed but those
-// named in MISSING, and each tool logs its arguments, one call a line.
+// scripts/setup against the machine's real dpkg-query, asked about a copy of the real package
+// database in which some packages are unknown or removed (DPKG_ADMINDIR), as on a fresh machine.
+// apt-get and sudo are stand-ins that record their arguments, one call a line, and answer as the
+// real tools do: apt-get prints its progress and, told to fail, an "E:" line and status 100.
 class SetupScript : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const std::string log = (folder_.path() / "calls.log").string();
-        WriteFile(Bin() / "dpkg-query",
-                  "#!/bin/sh\nprintf 'dpkg-query %s \\n' \"$(echo \"$*\" | tr '\\n' ' ')\" >> " + log +
-                      "\nfor p; do case \"$p\" in -*) ;; *) "
-                      "case \" $MISSING \" in *\" $p \"*) ;; *) echo \"$p install ok installed\" ;; esac ;; esac; done\n",
+        WriteFile(Bin() / "apt-get",
+                  "#!/bin/sh\necho \"apt-get $*\" >> " + log +
+                      "\necho 'Reading package lists... Done'\n"
+                      "if [ \"$1\" = install ] && [ -n \"$APT_FAILS\" ]; then\n"
+                      "  echo \"E: Unable to locate package $APT_FAILS\" >&2; exit 100\nfi\n",
                   true);
-        WriteFile(Bin() / "apt-get", "#!/bin/sh\necho \"apt-get $*\" >> " + log + "\n", true);
-        WriteFile(Bin() / "sudo", "#!/bin/sh\nexec \"$@\"\n", true);
+        WriteFile(Bin() / "sudo", "#!/bin/sh\necho \"sudo $*\" >> " + log + "\nexec \"$@\"\n", true);
     }
     fs::path Bin() const { return folder_.path() / "bin"; }
     std::vector<std::string> Calls() const
@@ -118,40 +123,80 @@ protected:
         for (std::string line; std::getline(lines, line);) calls.push_back(line);
         return calls;
     }
-    Ended Setup(const std::string& missing)
+    // The real database with the stanzas of `unknown` left out and those of `removed` marked as
+    // removed with their configuration left.
+    void Database(const std::set<std::string>& unknown, const std::set<std::string>& removed)
     {
+        const char* real = std::getenv("DPKG_ADMINDIR");
+        std::istringstream in(ReadFile(fs::path(real && *real ? real : "/var/lib/dpkg") / "status"));
+        std::string out, stanza;
+        const auto flush = [&] {
+            const auto name = stanza.substr(9, stanza.find('\n') - 9);   // "Package: <name>\n" comes first
+            if (stanza.rfind("Package: ", 0) == 0 && unknown.contains(name)) stanza.clear();
+            if (removed.contains(name)) {
+                const auto at = stanza.find("Status: install ok installed");
+                if (at != std::string::npos) stanza.replace(at, 28, "Status: deinstall ok config-files");
+            }
+            out += stanza + "\n";
+            stanza.clear();
+        };
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) flush();
+            else stanza += line + "\n";
+        }
+        if (!stanza.empty()) flush();
+        WriteFile(Admin() / "status", out);
+        fs::create_directories(Admin() / "updates");
+        fs::create_directories(Admin() / "info");
+    }
+    Ended Setup(const std::string& aptFails = "")
+    {
+        fs::remove(folder_.path() / "calls.log");
         const char* path = std::getenv("PATH");
         return RunScript({KV_SOURCE_DIR "/scripts/setup"}, folder_.path() / "setup",
-                   {"PATH=" + Bin().string() + ":" + (path ? path : "/usr/bin:/bin"), "MISSING=" + missing});
+                   {"PATH=" + Bin().string() + ":" + (path ? path : "/usr/bin:/bin"), "DPKG_ADMINDIR=" + Admin().string(),
+                    "APT_FAILS=" + aptFails});
     }
 
 private:
+    fs::path Admin() const { return folder_.path() / "dpkg"; }
     kv::testing::TempFolder folder_;
 };
 
-// One query for all packages; the registry is asked only when something is missing, and only the
-// missing packages are installed.
-TEST_F(SetupScript, OneQueryForAllPackagesAndOnlyTheMissingInstalled)
+// With every package present the script asks no registry and says nothing. Packages unknown to the
+// database (the real dpkg-query then fails) or removed with their configuration left are installed
+// in one refresh and one install, and only they: "clang" counts as missing though the name is part
+// of the installed "libclang-rt-14-dev".
+TEST_F(SetupScript, InstallsOnlyTheMissingWhateverThePackageDatabaseAnswers)
 {
-    struct Case { std::string missing; std::vector<std::string> installs; };
-    const Case cases[] = {{"", {}}, {"openbox xdotool", {"apt-get install -y --no-install-recommends xdotool openbox"}}};
+    struct Case { std::set<std::string> unknown, removed; std::vector<std::string> installs; };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{"clang", "xdotool"}, {"openbox"}, {"apt-get update", "apt-get install -y --no-install-recommends clang xdotool openbox"}},
+    };
     for (const Case& c : cases) {
-        fs::remove(Bin().parent_path() / "calls.log");
-        const Ended ended = Setup(c.missing);
+        Database(c.unknown, c.removed);
+        const Ended ended = Setup();
         EXPECT_EQ(ended.status, 0) << ended.output;
-        std::vector<std::string> queries, installs;
-        bool updated = false;
-        for (const std::string& call : Calls()) {
-            if (call.rfind("dpkg-query", 0) == 0) queries.push_back(call);
-            else if (call == "apt-get update") updated = true;
-            else installs.push_back(call);
+        std::vector<std::string> expected;   // a plain account goes through sudo, which then runs apt-get
+        for (const std::string& call : c.installs) {
+            if (geteuid() != 0) expected.push_back("sudo " + call);
+            expected.push_back(call);
         }
-        ASSERT_EQ(queries.size(), 1u) << "missing: " << c.missing;
-        EXPECT_NE(queries[0].find(" cmake "), std::string::npos) << queries[0];
-        EXPECT_NE(queries[0].find(" openbox "), std::string::npos) << "the screen tests' window manager";
-        EXPECT_EQ(updated, !c.installs.empty()) << "missing: " << c.missing;
-        EXPECT_EQ(installs, c.installs) << "missing: " << c.missing;
+        EXPECT_EQ(Calls(), expected);
+        if (c.installs.empty()) EXPECT_EQ(ended.output, "") << "a complete set of packages passes in silence";
     }
+}
+
+// A failing install is shown (apt-get's own error and the script's line) and ends the script with a
+// failure.
+TEST_F(SetupScript, AFailedInstallIsShownAndFails)
+{
+    Database({"xdotool"}, {});
+    const Ended ended = Setup("xdotool");
+    EXPECT_NE(ended.status, 0) << ended.output;
+    EXPECT_NE(ended.output.find("E: Unable to locate package xdotool"), std::string::npos) << ended.output;
+    EXPECT_NE(ended.output.find("no pudo instalar xdotool"), std::string::npos) << ended.output;
 }
 
 // Without a display the script says so in Spanish and ends with a failure before it builds,
