@@ -17,6 +17,7 @@
 #include <QAbstractEventDispatcher>
 #include <QMenu>
 #include <QTextBrowser>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -78,6 +79,9 @@ TVisorIndicadores::TVisorIndicadores(QWidget* dockPanel, std::string server, std
     browser_ = new QTextBrowser(dockPanel);
     browser_->setObjectName(QStringLiteral("BrowserParaIndicadores"));
     browser_->setOpenLinks(false);   // links are ours to act on (eventFilter)
+    // Lines break between words only: a word wider than the panel makes it scroll sideways instead
+    // of being cut in two (the browser's own default breaks anywhere).
+    browser_->setWordWrapMode(QTextOption::WordWrap);
     browser_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(browser_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(browser_->mapToGlobal(at)); });

@@ -14,13 +14,17 @@ std::string makeBuiltInTemplate()
         "<html>\r\n<head>\r\n<title>TABLERO DEL WEBMASTER</title>\r\n"
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\r\n"
         "<style type=\"text/css\">\r\n"
-        "body { font-family: sans-serif; margin: 0px; background-color: #FFFFFF; }\r\n"
+        // The narrower faces first: the panel is narrow, and its words and figures are never cut.
+        "body { font-family: Arial, Helvetica, sans-serif; margin: 0px; background-color: #FFFFFF; }\r\n"
         ".referencia { background-color: #DDDDDD; font-size: small; }\r\n"
         ".empresa { font-weight: bold; background-color: #C0C0C0; }\r\n"
         ".items { width: 100%; }\r\n"
         ".enlaces { font-size: small; }\r\n"
         ".valor { font-weight: bold; color: #0000CC; }\r\n"
         ".fecha { font-size: x-small; color: #808080; }\r\n"
+        // A figure or a date (the value cell is classed by the value's type) keeps to one line:
+        // a narrow panel scrolls sideways rather than split one; text values wrap between words.
+        ".NUMERO, .FECHA, .fecha { white-space: nowrap; }\r\n"
         "</style>\r\n</head>\r\n<body>\r\n"
         "<table class=\"enlaces\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr><td>"
         "<a href=\"FONTSIZE:-\"><font size=\"1\">A</font></a> "
@@ -36,7 +40,7 @@ std::string makeBuiltInTemplate()
         "<--INICIO ITEM-->\r\n"
         "<tr><td width=\"12\"><b><small><#VARIACION></small></b></td>"
         "<td><b><#NOMBREINDICADOR></b></td>"
-        "<td class=\"valor\" align=\"right\"><b><font color=\"#0000CC\"><#VALOR></font></b></td></tr>\r\n"
+        "<td class=\"valor <#ResultadoTipo>\" align=\"right\"><b><font color=\"#0000CC\"><#VALOR></font></b></td></tr>\r\n"
         "<tr><td></td><td class=\"fecha\" colspan=\"2\"><font size=\"1\" color=\"#808080\">"
         "<#fechahorafinalizacionejecucion;dd/mm/yyyy hh:NN:ss></font></td></tr>\r\n"
         "<--FIN ITEM-->\r\n"

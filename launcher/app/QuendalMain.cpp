@@ -3,10 +3,13 @@
 #include "dashboard/viewer/TVisorIndicadores.h"
 #include "launcher/app/CommandLinePassword.h"
 #include "launcher/app/InstallationChoice.h"
+#include "launcher/app/SessionWatch.h"
 #include "launcher/app/StopSignalNotifier.h"
 #include "launcher/app/TQuendalApplication.h"
 #include "launcher/app/WidgetExceptionSender.h"
 #include "launcher/core/EarlyFailureNotice.h"
+#include "launcher/core/LostConnection.h"
+#include "launcher/core/TLogueo.h"
 #include "launcher/ui/HtmlHelpBinding.h"
 #include "launcher/ui/MessageBoxService.h"
 #include "launcher/ui/TKvFrmTransient.h"
@@ -19,9 +22,11 @@
 #include "uikit/translate/components/QtCatalogue.h"
 #include "uikit/translate/country/TTalvoTranslator.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -29,6 +34,11 @@ namespace kv::launcher {
 namespace {
 
 constexpr const char* StartingTitle = "Iniciando...";
+// How often the window asks whether its session is still there, and how long the notice that it
+// is gone stays before the window goes by itself.
+constexpr std::chrono::seconds SessionCheckInterval{2};
+constexpr std::chrono::seconds LostSessionNoticeTime{10};
+constexpr int LostSessionExitCode = 1;
 
 // What the main window reads of the parameters: parameter 6 only as a module number, so a password
 // goes on as "()" and lives nowhere but in the log-on session.
@@ -144,6 +154,28 @@ bool SignOn(TfrmMenuKovex& window)
         TQuendalApplication::ShowException(std::current_exception());
         return false;
     }
+}
+
+// A window whose session is gone (its log-on server ended, and the session with it) can start
+// nothing more: it says so and ends, when the notice is answered or by itself a little later, so
+// that no window is left behind signed on to a session that no longer exists.
+void EndForLostSession(TfrmMenuKovex& window)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Atención"),
+                                QString::fromUtf8(LostConnectionNotice) + QStringLiteral(" Esta ventana se cierra."),
+                                QMessageBox::Ok, &window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, [] { QApplication::exit(LostSessionExitCode); });
+    QTimer::singleShot(LostSessionNoticeTime, box, [box] { box->done(QMessageBox::Ok); });
+    box->show();
+}
+
+std::unique_ptr<SessionWatch> WatchTheSession(TfrmMenuKovex& window)
+{
+    const auto probe = [&window] {
+        if (const auto& server = window.Adapter().GetLogOnSession().Server()) server->GetLogOnStatus();
+    };
+    return std::make_unique<SessionWatch>(probe, [&window] { EndForLostSession(window); }, SessionCheckInterval);
 }
 
 // Step 9 after a good sign-on: the layout, the window, the loop (skipped when SIGTERM came first).
@@ -264,6 +296,7 @@ int quendalMain(int argc, char** argv, StartUpDependencies dependencies)
     int exitCode = 0;
     if (signedOn) {
         EarlyFailureBoxes earlyFailures(*window);
+        const std::unique_ptr<SessionWatch> sessionWatch = WatchTheSession(*window);
         exitCode = RunMessageLoop(application, *window, step);
     } else {
         exitCode = window->Adapter().IsSignOnEnded() ? 0 : 1;

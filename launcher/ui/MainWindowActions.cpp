@@ -289,7 +289,9 @@ void TfrmMenuKovex::EnsureBrowsers()
 
 void TfrmMenuKovex::SaveBrowserPages()
 {
+    // The pages are part of the window's arrangement: only the window keeping the settings saves them.
     if (!browsers_) return;
+    if (const auto settings = Settings(); !settings || !KeepsUserSettings(*settings)) return;
     try {
         browsers_->SavePages();
     } catch (const std::exception&) {

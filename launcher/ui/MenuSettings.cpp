@@ -76,6 +76,7 @@ MenuSettings::MenuSettings(std::filesystem::path workingDir, const std::string& 
     settingsFile_ = workingDir / (stem + ".ini");
     dockFile_ = workingDir / (stem + "_dock.ini");
     barsFile_ = workingDir / (stem + "_bars.ini");
+    mainLockFile_ = workingDir / (stem + "_main.lock");
 }
 
 bool MenuSettings::FirstRunDone() const

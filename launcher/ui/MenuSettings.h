@@ -51,6 +51,8 @@ public:
     const std::filesystem::path& SettingsFile() const { return settingsFile_; }
     const std::filesystem::path& DockLayoutFile() const { return dockFile_; }
     const std::filesystem::path& BarLayoutFile() const { return barsFile_; }
+    // The lock the window that keeps these settings holds (MenuSettingsClaim.h).
+    const std::filesystem::path& MainWindowLockFile() const { return mainLockFile_; }
 
     // The one-time resets: the first run deletes the user's three files; the bar reset only the bar
     // layout. Each then sets its mark, so it runs once per user.
@@ -80,7 +82,7 @@ public:
     static void WriteBarLayout(const std::filesystem::path& file, const std::vector<BarPlacement>& bars);
 
 private:
-    std::filesystem::path settingsFile_, dockFile_, barsFile_;
+    std::filesystem::path settingsFile_, dockFile_, barsFile_, mainLockFile_;
 };
 
 // The order of the module groups when the user has none, as the platform numbers its modules.

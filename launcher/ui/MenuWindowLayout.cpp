@@ -2,6 +2,8 @@
 
 #include "launcher/ui/TfrmMenuKovex.h"
 
+#include "launcher/ui/MenuSettingsClaim.h"
+
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -132,14 +134,16 @@ void TfrmMenuKovex::LoadWindowLayout()
         return;
     }
     const bool talvo = adapter_->IsTalvoPlatform();
+    // Only the window that keeps the user's settings runs the one-time resets: one opened beside it
+    // reads the files as that window left them.
+    const bool keeper = KeepsUserSettings(*settings);
     try {
-        // The first run opens maximised: the state read below defaults to the current one.
+        // A window with no saved state opens maximised: the first run, and a new window opened
+        // before the first one ever saved its own.
         MenuWindowSettings current = CurrentValues();
-        if (!settings->FirstRunDone()) {
-            settings->ResetForFirstRun();
-            current.state = MenuWindowState::Maximized;
-        }
-        if (!settings->BarsResetDone()) settings->ResetBarLayout();
+        current.state = MenuWindowState::Maximized;
+        if (keeper && !settings->FirstRunDone()) settings->ResetForFirstRun();
+        if (keeper && !settings->BarsResetDone()) settings->ResetBarLayout();
         ApplyValues(settings->Read(current, ScreenWidth(), talvo));
     } catch (const std::exception& error) {
         settingsError_ = error.what();
@@ -234,12 +238,22 @@ void TfrmMenuKovex::SaveWindowLayout()
 {
     const auto settings = Settings();
     if (!settings) throw EMenuSettings(settingsError_);
+    if (!KeepsUserSettings(*settings)) return;
     settings->Write(CurrentValues(), adapter_->IsTalvoPlatform());
     MenuSettings::WriteLayout(settings->DockLayoutFile(), saveState(DockLayoutVersion));
     std::vector<MenuSettings::BarPlacement> bars;
     for (auto* bar : {barMenu_, barSistema_})
         bars.push_back({bar->objectName().toStdString(), int(toolBarArea(bar)), !bar->isHidden()});
     MenuSettings::WriteBarLayout(settings->BarLayoutFile(), bars);
+}
+
+bool TfrmMenuKovex::KeepsUserSettings(const MenuSettings& settings)
+{
+    // Asked once: a window that found the settings claimed stays a guest even after their keeper
+    // closed, since what it shows was never read as its own.
+    if (!settingsClaimAsked_) settingsClaim_ = MenuSettingsClaim::Take(settings.MainWindowLockFile());
+    settingsClaimAsked_ = true;
+    return settingsClaim_ != nullptr;
 }
 
 void TfrmMenuKovex::LoadBuiltInLayout()

@@ -100,7 +100,9 @@ void TFrameBrowserContainer::LoadPages()
 {
     RemoveAllPages();
     const BrowserPages pages = ReadBrowserPages(options_.settingsFile);
-    if (pages.initialized) {
+    // Marked but never saved: another window of the user opened the panel first and has not closed
+    // yet (a new window on a first run), which this one follows, opening the start page as it did.
+    if (pages.initialized && pages.saved) {
         for (const auto& url : pages.urls)
             AddPage(QString::fromStdString(url));
         if (pages.activeTab >= 0 && pages.activeTab < PageCount())
@@ -110,7 +112,7 @@ void TFrameBrowserContainer::LoadPages()
     } else {
         AddPage(options_.startPage.toString());
         try {
-            MarkBrowserPagesInitialized(options_.settingsFile);
+            if (!pages.initialized) MarkBrowserPagesInitialized(options_.settingsFile);
         } catch (...) {
             // An unwritable settings file gives the start page again next time.
         }

@@ -28,6 +28,7 @@ BrowserPages ReadBrowserPages(const std::filesystem::path& settingsFile)
     pages.initialized = ini.readBool(Section, "Initialized", false);
     if (!pages.initialized)
         return pages;
+    pages.saved = !ini.readString(Section, "Count", "").empty();
     const int count = std::clamp(ini.readInteger(Section, "Count", 0), 0, MaxBrowserPages);
     for (int i = 0; i < count; ++i)
         pages.urls.push_back(ini.readString(Section, UrlKey(i), ""));

@@ -20,6 +20,7 @@ inline constexpr int MaxBrowserPages = 64;
 
 struct BrowserPages {
     bool initialized = false;
+    bool saved = false;              // a list was ever saved (its Count is there)
     std::vector<std::string> urls;   // Count entries ("" for a missing key)
     int activeTab = 0;
 };

@@ -65,13 +65,6 @@ public:
     }
 };
 
-bool Inside(const fs::path& path, const fs::path& folder)
-{
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(path, ec), b = fs::weakly_canonical(folder, ec);
-    return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
-}
-
 } // namespace
 
 TFrameFavoritos::TFrameFavoritos(const std::string& installationId, QWidget* parent, FavouritesOptions options)
@@ -258,7 +251,7 @@ fs::path TFrameFavoritos::CurrentRootFolder() const
 
 void TFrameFavoritos::OpenFolder(const fs::path& folder)
 {
-    if (folder_.empty() || !Inside(folder, folder_))
+    if (folder_.empty() || !PathInside(folder, folder_))
         return;
     const QModelIndex root = Model->index(PathText(folder));
     slvFavorites->setRootIndex(root);

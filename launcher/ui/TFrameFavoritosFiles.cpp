@@ -42,15 +42,6 @@ fs::path StagingName(const fs::path& folder, const fs::path& name)
                      name.string());
 }
 
-bool Inside(const fs::path& path, const fs::path& folder)
-{
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(path, ec);
-    const fs::path b = fs::weakly_canonical(folder, ec);
-    auto mismatch = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-    return mismatch.first == b.end();
-}
-
 // Brings `source` to `staged` in the destination folder: a rename when both lie on one file system,
 // else a full copy (the source stays until the caller has the copy in place).
 bool Stage(const fs::path& source, const fs::path& staged, bool& copied, std::string& error)
@@ -85,7 +76,7 @@ MoveOutcome MoveOne(const fs::path& source, const fs::path& folder, const Replac
     }
     if (fs::equivalent(source.parent_path().empty() ? fs::path(".") : source.parent_path(), folder, ec))
         return outcome;   // already here
-    if (fs::is_directory(fs::symlink_status(source, ec)) && Inside(folder, source)) {
+    if (fs::is_directory(fs::symlink_status(source, ec)) && PathInside(folder, source)) {
         outcome.error = "una carpeta no puede moverse dentro de sí misma";
         return outcome;
     }
@@ -118,6 +109,14 @@ MoveOutcome MoveOne(const fs::path& source, const fs::path& folder, const Replac
 }
 
 } // namespace
+
+bool PathInside(const fs::path& path, const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(path, ec);
+    const fs::path b = fs::weakly_canonical(folder, ec);
+    return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
+}
 
 fs::path FavouritesFolder(const std::string& installationId)
 {

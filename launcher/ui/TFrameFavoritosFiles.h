@@ -20,6 +20,9 @@ namespace kv::launcher {
 // Empty when the folder cannot be made.
 std::filesystem::path FavouritesFolder(const std::string& installationId);
 
+// Whether `path` lies in `folder` or is that folder (both resolved as far as they exist).
+bool PathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // "<title>.url" for a link title, or nothing when the title cannot name a file of its own.
 std::optional<std::string> InternetShortcutFileName(const std::string& title);
 // The bytes of an Internet shortcut file pointing at `url`.

@@ -3,6 +3,7 @@
 
 #include "launcher/ui/TMainWindowModules.h"
 
+#include "launcher/core/LostConnection.h"
 #include "launcher/ui/TMenuTreeView.h"
 #include "launcher/ui/TModuleGroups.h"
 #include "runtime/delphi/Delphi.h"
@@ -16,12 +17,13 @@ namespace {
 
 constexpr std::int32_t RunErrorIcon = 80;
 
-// The folder, program and parameters of the item, then the reason on a line of its own.
+// The folder, program and parameters of the item, then the reason on a line of its own (a lost
+// connection's in Spanish).
 std::string RunErrorDetail(const TMenuItemData& record, const std::string& reason)
 {
     std::string folder = record.Folder;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder + record.ProgramFile + " " + record.Parameters + "\r(" + reason + ")";
+    return folder + record.ProgramFile + " " + record.Parameters + "\r(" + ReasonForUser(reason) + ")";
 }
 
 // Shown with the tree as owner and no caption.

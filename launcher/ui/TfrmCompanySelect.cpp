@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -50,8 +51,33 @@ QIcon companyIcon(const uikit::TImageList* images, bool ghosted)
 
 constexpr int DesignedWidth = 228;
 
-// The width the title bar needs for the caption beside the window's icon and close button: the
-// designed width cut "Seleccione la empresa" short. The toolkit's title bar adds the program's name.
+// The buttons a window manager may put beside a caption: minimise, maximise and close.
+constexpr int TitleBarButtons = 3;
+
+// The frame the window manager put around `widget`'s window; empty before it is framed, or without
+// a window manager.
+QMargins FrameOf(const QWidget* widget)
+{
+    const QWindow* window = widget ? widget->windowHandle() : nullptr;
+    return window ? window->frameMargins() : QMargins();
+}
+
+// What the window manager's title bar takes besides the caption, measured on the frame around the
+// dialog, or around its owner while the dialog is not framed yet: its buttons, each as wide as the
+// bar is high, as much again on the other side of a centred caption (the window's icon and the
+// balance), one more for the caption's padding and for a title font larger than ours, and the side
+// borders. Without a frame to measure, the fixed room.
+int TitleBarRoom(const QWidget& dialog)
+{
+    QMargins frame = FrameOf(&dialog);
+    if (frame.top() <= 0 && dialog.parentWidget()) frame = FrameOf(dialog.parentWidget()->window());
+    const int measured =
+        frame.top() > 0 ? (2 * TitleBarButtons + 1) * frame.top() + frame.left() + frame.right() : 0;
+    return std::max(measured, TfrmCompanySelect::CaptionButtonsRoom);
+}
+
+// The width the title bar needs for the whole caption beside its buttons: the designed width cut
+// "Seleccione la empresa" short. The toolkit's title bar adds the program's name.
 int CaptionRoom(const QWidget& dialog)
 {
     QFont title = dialog.font();
@@ -59,7 +85,7 @@ int CaptionRoom(const QWidget& dialog)
     QString shown = dialog.windowTitle();
     if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty() && !shown.contains(program))
         shown += QStringLiteral(" — ") + program;
-    return QFontMetrics(title).horizontalAdvance(shown) + TfrmCompanySelect::CaptionButtonsRoom;
+    return QFontMetrics(title).horizontalAdvance(shown) + TitleBarRoom(dialog);
 }
 
 } // namespace
@@ -103,8 +129,43 @@ TfrmCompanySelect::TfrmCompanySelect(QWidget* parent) : QDialog(parent)
     });
 
     setMinimumSize(175, 103);
-    resize(std::max(DesignedWidth, CaptionRoom(*this)), 296);
+    resize(DesignedWidth, 296);
+    fitCaption();
     centre();
+}
+
+void TfrmCompanySelect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The window manager frames the window before it first shows it: measure that frame then, once
+    // (a width the user gives the dialog later is the user's).
+    if (QWindow* window = windowHandle(); window && !framedWatch_) {
+        window->installEventFilter(this);
+        framedWatch_ = true;
+    }
+}
+
+bool TfrmCompanySelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        fitCaption();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Wide enough for the whole caption in the title bar, and never wider than the screen.
+void TfrmCompanySelect::fitCaption()
+{
+    int wanted = std::max(width(), CaptionRoom(*this));
+    if (const QScreen* screen = this->screen()) {
+        const QMargins frame = FrameOf(this);
+        wanted = std::min(wanted, screen->availableGeometry().width() - frame.left() - frame.right());
+    }
+    if (wanted != width()) {
+        resize(wanted, height());
+        centre();
+    }
 }
 
 void TfrmCompanySelect::centre()

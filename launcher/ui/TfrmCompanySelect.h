@@ -25,7 +25,8 @@ public:
     static constexpr int CutRole = Qt::UserRole + 1;
     // The image of every row in the image list given.
     static constexpr int CompanyImageIndex = 11;
-    // What a title bar takes besides its caption: the window's icon, its close button, the margins.
+    // What a title bar takes besides its caption at the least (the window's icon, its close button,
+    // the margins); under a window manager the room its frame takes is measured.
     static constexpr int CaptionButtonsRoom = 96;
 
     explicit TfrmCompanySelect(QWidget* parent = nullptr);
@@ -42,10 +43,17 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void centre();
+    void fitCaption();
     void fitNames();
     void fill(const Variant& rows, const uikit::TImageList* images, const Variant& currentCompanyId);
+
+    bool framedWatch_ = false;
 };
 
 } // namespace kv::launcher

@@ -54,6 +54,7 @@ namespace kv::launcher {
 
 class MenuSearchBox;
 class MenuSearchPanel;
+class MenuSettingsClaim;
 class MessageBus;
 class TAdministraProcesos;
 class TFrameBrowserContainer;
@@ -105,8 +106,12 @@ public:
     // Called once after a good sign-on, before the event loop: the user's arrangement, or the
     // built-in one on a first run, with the switch "NoRestore" or when the saved one can't be used.
     void LoadWindowLayout();
-    // Writes [Menu] and both layout files. Raises what the files raise.
+    // Writes [Menu] and both layout files, when this window keeps the user's settings
+    // (KeepsUserSettings); another window of the user writes nothing. Raises what the files raise.
     void SaveWindowLayout();
+    // Whether this window keeps the user's window settings: the first of the user's windows to ask
+    // claims them for its life (MenuSettingsClaim.h); one opened beside it does not.
+    bool KeepsUserSettings(const MenuSettings& settings);
     // The built-in arrangement of the docks.
     void LoadBuiltInLayout();
     // The built-in panel sizes in the window as it is now.
@@ -300,6 +305,8 @@ private:
     std::string systemDir_;
     std::string settingsError_;
     QRect normalPlace_;   // where a maximised window goes back to
+    std::unique_ptr<MenuSettingsClaim> settingsClaim_;
+    bool settingsClaimAsked_ = false;
 
     std::map<QString, Panel> panels_;
     uikit::TGradientPanel* pnlTitulo_ = nullptr;

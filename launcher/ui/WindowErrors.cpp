@@ -1,5 +1,6 @@
 #include "launcher/ui/WindowErrors.h"
 
+#include "launcher/core/LostConnection.h"
 #include "platform/log/TLogFile.h"
 #include "platform/result/TVarResult.h"
 #include "runtime/core/Exceptions.h"
@@ -89,6 +90,8 @@ std::string ResultBoxText(const TVarResult& result, const std::string& kind)
 std::string ErrorBoxText(std::exception_ptr error)
 {
     const Described described = Describe(error);
+    // A call over a connection that is gone fails with the system's English words for it.
+    if (IsLostConnection(described.message)) return LostConnectionNotice;
     return ErrorBoxText(described.message, described.kind);
 }
 

@@ -439,12 +439,9 @@ QPoint RunMenuItem(ScriptRun& run, const WindowId& window, pid_t launcher)
     return row;
 }
 
-// "&Archivo", "&Salir", then "Sí" on the closing question: the script ends with status 0 and every
-// service it started is stopped, the launcher too.
-void CloseWithYes(ScriptRun& run, const WindowId& window, pid_t launcher)
+// "&Archivo", "&Salir", then "Sí" on the closing question of the launcher window `window`.
+void AnswerCloseWithYes(ScriptRun& run, const std::string& step, const WindowId& window, pid_t launcher)
 {
-    const std::string step = "close";
-    if (run.Ended()) run.Fail(step, "the launcher ended before it was closed (after Escape on the closing question?)");
     Focus(window);
     auto before = ScriptRun::WindowsOf(launcher);
     Key({"alt+a"});
@@ -454,6 +451,15 @@ void CloseWithYes(ScriptRun& run, const WindowId& window, pid_t launcher)
     const WindowId question = run.WaitNewWindow(step, launcher, before, "the closing question");
     run.WaitText(step + " (question)", CloseQuestion, WindowGeometry(question));
     run.ClickText(step + " (Sí)", QStringLiteral("Sí"), WindowGeometry(question));
+}
+
+// "&Archivo", "&Salir", then "Sí" on the closing question: the script ends with status 0 and every
+// service it started is stopped, the launcher too.
+void CloseWithYes(ScriptRun& run, const WindowId& window, pid_t launcher)
+{
+    const std::string step = "close";
+    if (run.Ended()) run.Fail(step, "the launcher ended before it was closed (after Escape on the closing question?)");
+    AnswerCloseWithYes(run, step, window, launcher);
     const auto status = run.WaitEnd(StepLimit);
     if (!status) run.Fail(step, "the script did not end");
     EXPECT_EQ(*status, 0) << step << ": the script's status; its output:\n" << run.Output();
@@ -595,6 +601,159 @@ TEST_F(RoadScript, CtrlCSavesTheUsersSettingsAndStopsEverything)
             << "the launcher did not save the user's settings; the script's output:\n" << run.Output();
         EXPECT_TRUE(ProcessGone(launcher));
         for (const pid_t pid : started) EXPECT_TRUE(ProcessGone(pid)) << "pid " << pid << " still runs";
+    } catch (const StepFailure& failure) {
+        FAIL() << failure.what();
+    }
+}
+
+// The session of a process (its session leader's pid) and whether it has ended (gone, or a zombie
+// nobody reaped yet).
+pid_t SessionOf(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0, group = 0, session = 0;
+    rest >> state >> parent >> group >> session;
+    return state == "Z" ? 0 : session;
+}
+
+bool ProcessEnded(pid_t pid)
+{
+    return ProcessGone(pid) || SessionOf(pid) == 0;
+}
+
+// The live processes of the launcher's session (what it and its windows started, the web engine's
+// processes among them), each as "pid program".
+std::vector<std::string> SessionProcesses(pid_t launcher)
+{
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (SessionOf(pid) != launcher) continue;
+        std::string program = ReadFile(entry.path() / "comm");
+        if (!program.empty() && program.back() == '\n') program.pop_back();
+        left.push_back(name + " " + program);
+    }
+    return left;
+}
+
+// Nothing of the launcher's session runs any more: neither the new window nor anything else of it.
+void ExpectSessionOver(pid_t launcher, pid_t newWindow)
+{
+    EXPECT_TRUE(ProcessEnded(newWindow)) << "the new window outlived the session";
+    const auto left = SessionProcesses(launcher);
+    EXPECT_TRUE(left.empty()) << "left of the launcher's session: " << ::testing::PrintToString(left);
+}
+
+// Ctrl+N in the launcher window `window`: the new launcher window (another quendal, named as the
+// first) once it shows its menu tree, and its pid.
+std::pair<WindowId, pid_t> OpenNewWindow(ScriptRun& run, const std::string& step, const WindowId& window,
+                                         const std::vector<pid_t>& launchers)
+{
+    Focus(window);
+    Key({"ctrl+n"});
+    WindowId found;
+    pid_t pid = 0;
+    PollUntil(
+        [&] {
+            for (const WindowId& shown : VisibleWindows(MainWindow))
+                if (pid = WindowPid(shown); pid != 0 && std::find(launchers.begin(), launchers.end(), pid) == launchers.end())
+                    found = shown;
+            return !found.empty() || run.Ended();
+        },
+        StepLimit);
+    if (found.empty()) run.Fail(step, "no new launcher window showed; the screen shows " + ScriptRun::ShownWindows());
+    run.WaitText(step + " (ready)", MenuItem, WindowGeometry(found));
+    return {found, pid};
+}
+
+// The web engine's English notices ("Sandboxing disabled by user." as root, at every start and
+// for each new window) stay out of the user's terminal.
+void ExpectNoEngineNotices(ScriptRun& run)
+{
+    EXPECT_EQ(run.Output().find("Sandboxing disabled"), std::string::npos) << "the script's output:\n" << run.Output();
+}
+
+// Archivo > Nueva Ventana (Ctrl+N) on the user's first run: the new window opens as the first one
+// did, maximised on the screen; closed, it leaves the user's settings as they were; a second new
+// window then ends with the session when "Sí" closes the first one, its web engine's processes
+// too, and the first window's settings are the ones kept.
+TEST_F(RoadScript, ANewWindowOpensAsTheFirstAndEndsWithTheSession)
+{
+    try {
+        const fs::path settings = Root() / "Kovex/DEMO01-001/Trabajo/menu_ana.ini";
+        fs::remove(settings);   // ana's first run
+        ScriptRun run(Root(), "new-window");
+        SignOn(run, "sign-on", Password, FirstStartLimit);
+        const auto [window, launcher] = WaitMainWindow(run, "main window");
+        const auto [second, secondPid] = OpenNewWindow(run, "new window", window, {launcher});
+        CheckFirstRunWindow(run, second);
+
+        // Nothing of the window is saved yet on a first run; the new window's close saves none of it,
+        // its browser pages neither (its trees' last positions and recent items are the user's, as in
+        // any window).
+        AnswerCloseWithYes(run, "close the new window", second, secondPid);
+        if (!PollUntil([&] { return ProcessEnded(secondPid); }, StepLimit))
+            run.Fail("close the new window", "the new window's quendal still runs");
+        for (const char* key : {"WindowState=", "WLeft=", "FontSize=", "LockedPanels=", "Count="})
+            EXPECT_EQ(ReadFile(settings).find(key), std::string::npos) << "the new window saved " << key;
+        for (const char* file : {"menu_ana_dock.ini", "menu_ana_bars.ini"})
+            EXPECT_FALSE(fs::exists(settings.parent_path() / file)) << "the new window wrote " << file;
+
+        const auto [third, thirdPid] = OpenNewWindow(run, "another new window", window, {launcher, secondPid});
+        run.Shot("two-windows");
+        CloseWithYes(run, window, launcher);
+        ExpectSessionOver(launcher, thirdPid);
+        EXPECT_NE(ReadFile(settings).find("WindowState=2"), std::string::npos) << ReadFile(settings);
+        ExpectNoEngineNotices(run);
+    } catch (const StepFailure& failure) {
+        FAIL() << failure.what();
+    }
+}
+
+// Ctrl+C in the terminal ends every window of the session, a new window's too.
+TEST_F(RoadScript, CtrlCEndsEveryWindowOfTheSession)
+{
+    try {
+        ScriptRun run(Root(), "ctrl-c-new-window");
+        SignOn(run, "sign-on", Password, FirstStartLimit);
+        const auto [window, launcher] = WaitMainWindow(run, "main window");
+        const auto [second, secondPid] = OpenNewWindow(run, "new window", window, {launcher});
+        PressCtrlC(run.Pid());
+        const auto status = run.WaitEnd(StepLimit);
+        if (!status) run.Fail("ctrl-c", "the script did not end");
+        EXPECT_EQ(*status, 130) << run.Output();
+        ExpectSessionOver(launcher, secondPid);
+    } catch (const StepFailure& failure) {
+        FAIL() << failure.what();
+    }
+}
+
+// The log-on server gone (and the session with it), the launcher's windows say so in Spanish and
+// end by themselves; the script then ends with the launcher's status and stops the rest.
+TEST_F(RoadScript, AWindowWhoseSessionIsGoneSaysSoAndEnds)
+{
+    try {
+        ScriptRun run(Root(), "session-gone");
+        SignOn(run, "sign-on", Password, FirstStartLimit);
+        const auto [window, launcher] = WaitMainWindow(run, "main window");
+        const auto [second, secondPid] = OpenNewWindow(run, "new window", window, {launcher});
+        pid_t logon = 0;
+        for (const auto& [name, pid] : run.Services())
+            if (name == "kvlogond") logon = pid;
+        ASSERT_NE(logon, 0) << run.Output();
+        ::kill(logon, SIGKILL);
+        run.WaitText("notice", QStringLiteral("Se perdió la conexión con el servidor de la sesión"), ScreenGeometry());
+        const auto status = run.WaitEnd(StepLimit);
+        if (!status) run.Fail("session gone", "the launcher did not end");
+        EXPECT_EQ(*status, 1) << run.Output();
+        ExpectSessionOver(launcher, secondPid);
     } catch (const StepFailure& failure) {
         FAIL() << failure.what();
     }

@@ -122,6 +122,8 @@ TEST_F(BrowserContainer, SavedPagesComeBackWithTheirActiveTab)
          {"http://a.example/", "http://b.example/"}, 1},
         {"Initialized=1\r\nCount=0\r\nURL_0=http://a.example/\r\n", {""}, 0},
         {"Initialized=1\r\nCount=2\r\nURL_1=http://b.example/\r\n", {"", "http://b.example/"}, 0},
+        // Marked by another window of the user that has saved no list yet: the start page, as there.
+        {"Initialized=1\r\n", {"kovex:inicio"}, 0},
     };
     for (const auto& c : cases) {
         Settings(c.section);

@@ -131,6 +131,12 @@ TEST_F(MainWindowTest, ActionFailuresGoToTheApplicationsHandlerAndNeverShowAnEmp
     window->actNuevaVentana->trigger();
     ASSERT_EQ(adapter->messages.size(), 1u);
     EXPECT_EQ(adapter->messages[0].text, "Se produjo un error sin descripción (Exception).");
+
+    // A start over a session whose connection is gone says so in Spanish, not in the system's words.
+    adapter->runError = "Transport endpoint is not connected";
+    window->actNuevaVentana->trigger();
+    ASSERT_EQ(adapter->messages.size(), 2u);
+    EXPECT_EQ(adapter->messages[1].text, "Se perdió la conexión con el servidor de la sesión: la sesión terminó.");
 }
 
 // An error result with a help context shows the help button (flag 4000 hexadecimal), and the

@@ -12,12 +12,23 @@
 #include <QScreen>
 #include <QTest>
 
+#include <fstream>
+#include <sstream>
+
 namespace kv::launcher::testing {
 namespace {
 
 constexpr const char* PlacedSettings = "[Menu]\r\nMenuNuevoInicializado.9=1\r\nMenuBars.1=1\r\nWindowState=0\r\n";
 
 QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST_F(MainWindowTest, ASavedPlaceComesBackWhollyOnTheScreen)
 {
@@ -130,6 +141,37 @@ TEST_F(MainWindowTest, TheResetKeepsMarksTrueToThePanelsAndTheCaptionsAsAtStart)
         {window->actFavoritos, "dpFavoritos"}, {window->actBrowser, "dpNavegador"},
         {window->actTablero, "dpMisIndicadores"}, {window->actBuscarPanel, "dpBuscar"}};
     for (const auto& [mark, dock] : marks) EXPECT_EQ(mark->isChecked(), !window->Dock(dock)->isHidden()) << dock;
+}
+
+// A second window of the user (Archivo > Nueva Ventana) opens as the first one would: maximised on
+// the screen while the user has no saved state, on a first run too. Whatever it does, it writes none
+// of the user's window settings (place, state, text size, panels, bars); the first window's close
+// saves its own, whichever closes first.
+TEST_F(MainWindowTest, ASecondWindowOpensAsTheFirstAndLeavesTheUsersSettingsAlone)
+{
+    auto first = MakeWindow();
+    first->LoadWindowLayout();   // the user's first run
+    auto second = MakeWindow();
+    second->setMinimumSize(0, 0);
+    second->setGeometry(0, 0, 640, 480);
+    second->LoadWindowLayout();
+    EXPECT_TRUE(second->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(second->geometry(), ScreenArea());
+
+    const std::vector<std::string> files = FolderFiles();
+    const std::string settings = FileText(File("menu_ana.ini"));
+    second->actLargerFonts->trigger();
+    second->setWindowState(Qt::WindowNoState);
+    second->setGeometry(10, 20, 640, 480);
+    second.reset();
+    EXPECT_EQ(FolderFiles(), files);
+    EXPECT_EQ(FileText(File("menu_ana.ini")), settings);
+
+    first.reset();
+    const std::string saved = FileText(File("menu_ana.ini"));
+    EXPECT_NE(saved.find("WindowState=2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("FontSize=8"), std::string::npos) << saved;
+    EXPECT_TRUE(std::filesystem::exists(File("menu_ana_dock.ini")));
 }
 
 } // namespace

@@ -128,16 +128,23 @@ TEST_F(RunTest, AFolderRunsNothing)
     EXPECT_TRUE(adapter->messages.empty());
 }
 
+// The reason is the failure's own; the system's English words for a lost connection come in Spanish.
 TEST_F(RunTest, AFailedRunShowsTheItemAndTheReason)
 {
-    adapter->runError = "El sistema no puede encontrar el archivo especificado.";
-    Run(103);
-    ASSERT_EQ(adapter->messages.size(), 1u);
-    EXPECT_EQ(adapter->messages[0].text, "No es posible ejecutar C:\\Kovex\\ VENTAS.EXE  P103\r"
-                                         "(El sistema no puede encontrar el archivo especificado.)");
-    EXPECT_EQ(adapter->messages[0].caption, "");
-    EXPECT_EQ(adapter->messages[0].flags, 80);
-    EXPECT_TRUE(Recent().empty()) << "an item that did not start is no recent item";
+    const std::pair<std::string, std::string> reasons[] = {
+        {"El sistema no puede encontrar el archivo especificado.", "El sistema no puede encontrar el archivo especificado."},
+        {"Broken pipe", "se perdió la conexión con el servidor de la sesión"},
+    };
+    for (const auto& [error, shown] : reasons) {
+        adapter->messages.clear();
+        adapter->runError = error;
+        Run(103);
+        ASSERT_EQ(adapter->messages.size(), 1u);
+        EXPECT_EQ(adapter->messages[0].text, "No es posible ejecutar C:\\Kovex\\ VENTAS.EXE  P103\r(" + shown + ")");
+        EXPECT_EQ(adapter->messages[0].caption, "");
+        EXPECT_EQ(adapter->messages[0].flags, 80);
+        EXPECT_TRUE(Recent().empty()) << "an item that did not start is no recent item";
+    }
 }
 
 } // namespace

@@ -7,7 +7,13 @@
 #include "platform/db/HexText.h"
 #include "uikit/tests/xvfb/Shots.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFontInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace kv::dashboard::testing {
@@ -38,41 +45,123 @@ int countPixels(const QImage& image, QRgb colour)
     return count;
 }
 
-TEST(VisorShot, TheBuiltInPageFilledByTheDashboardService)
+// The lines a laid-out block of the page is broken into.
+QStringList linesOf(const QTextBlock& block)
 {
-    tablero::testing::TableroProcess service(fileText(KV_DEMO_TABLEROS));
-    ::setenv("KOVEX_SIBLING_KEY", tablero::testing::TestKeys().publicKey.c_str(), 1);
-    const tablero::testing::TempFolder folder;
-    const fs::path programFolder = folder.path() / "programa";
-    fs::create_directories(programFolder);
-    for (const char* name : {"Buscando_Indicadores.gif", "tablero_x.gif"})
-        fs::copy_file(fs::path(KV_VIEWER_PICTURES) / name, programFolder / name);
-    const VisorPaths paths{folder.path() / "DefConIM.ini", folder.path() / "VISORMENU"};
+    QStringList lines;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+        lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    return lines;
+}
 
-    QWidget dock;
-    dock.resize(320, 560);
-    TVisorIndicadores viewer(&dock, service.url(), "DEMO01/001", "ana", TextToHex("demo"), programFolder,
-                             "Distribuidora Pacífico S.A.", paths);
-    dock.show();
-    const QImage fetching = uikit::test::shoot(dock);
+// The demo's indicators of "Distribuidora Pacífico S.A." on the built-in page, in a dock of the
+// size given.
+class VisorShot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("KOVEX_SIBLING_KEY", tablero::testing::TestKeys().publicKey.c_str(), 1);
+        fs::create_directories(programFolder_);
+        for (const char* name : {"Buscando_Indicadores.gif", "tablero_x.gif"})
+            fs::copy_file(fs::path(KV_VIEWER_PICTURES) / name, programFolder_ / name);
+    }
+
+    TVisorIndicadores& Open(QSize size)
+    {
+        dock_.resize(size);
+        viewer_.emplace(&dock_, service_.url(), "DEMO01/001", "ana", TextToHex("demo"), programFolder_,
+                        "Distribuidora Pacífico S.A.", VisorPaths{folder_.path() / "DefConIM.ini", folder_.path() / "VISORMENU"});
+        dock_.show();
+        return *viewer_;
+    }
+
+    // Waits (bounded) until the fetched values are on the page.
+    bool WaitForValues()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!HasValues() && std::chrono::steady_clock::now() < deadline) {
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return HasValues();
+    }
+
+    bool HasValues() const { return viewer_->currentPage().find("Ventas del d") != std::string::npos; }
+
+    tablero::testing::TableroProcess service_{fileText(KV_DEMO_TABLEROS)};
+    const tablero::testing::TempFolder folder_;
+    const fs::path programFolder_ = folder_.path() / "programa";
+    QWidget dock_;
+    std::optional<TVisorIndicadores> viewer_;
+};
+
+TEST_F(VisorShot, TheBuiltInPageFilledByTheDashboardService)
+{
+    TVisorIndicadores& viewer = Open({320, 560});
+    const QImage fetching = uikit::test::shoot(dock_);
     uikit::test::keepShot(fetching, "visor-buscando");
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (viewer.currentPage().find("Ventas del d") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    ASSERT_NE(viewer.currentPage().find("Ventas del d"), std::string::npos) << viewer.currentPage();
+    ASSERT_TRUE(WaitForValues()) << viewer.currentPage();
     EXPECT_NE(viewer.currentPage().find("Margen bruto"), std::string::npos);
     EXPECT_NE(viewer.currentPage().find("--Fallo--"), std::string::npos);              // the failed indicator
     EXPECT_EQ(viewer.currentPage().find("Comercial Andes"), std::string::npos);        // another company's
     EXPECT_TRUE(viewer.statusPanel()->isHidden());
 
-    const QImage page = uikit::test::shoot(dock);
+    const QImage page = uikit::test::shoot(dock_);
     uikit::test::keepShot(page, "visor-indicadores");
     EXPECT_GT(countPixels(page, qRgb(0xC0, 0xC0, 0xC0)), 500);   // the panel bands
     EXPECT_GT(countPixels(page, qRgb(0x00, 0x00, 0xCC)), 50);    // the values
+}
+
+// However narrow the panel, a line of the page breaks only after a blank (never inside a word), and
+// a figure or a date is never split: the line that holds one holds it whole. The widths are the
+// panel's at the first-run layout and below, down to one narrower than a figure, where the panel
+// scrolls sideways to show it.
+TEST_F(VisorShot, NumbersAndWordsAreNeverSplitAcrossLines)
+{
+    TVisorIndicadores& viewer = Open({206, 560});
+    ASSERT_TRUE(WaitForValues()) << viewer.currentPage();
+    for (const int width : {206, 180, 150, 110}) {
+        dock_.resize(width, 560);
+        QApplication::processEvents();
+        uikit::test::keepShot(uikit::test::shoot(dock_), ("visor-ancho-" + std::to_string(width)).c_str());
+        QTextBrowser* browser = viewer.browser();
+        int figures = 0;
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+            const QStringList lines = linesOf(block);
+            const bool figure = block.text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+            figures += figure;
+            if (figure) {
+                EXPECT_EQ(lines.size(), 1) << "width " << width << ": " << lines.join(" / ").toStdString();
+            }
+            for (int i = 1; i < lines.size(); ++i)
+                EXPECT_TRUE(lines[i - 1].endsWith(QLatin1Char(' ')))
+                    << "width " << width << ": a word cut in \"" << lines.join(" / ").toStdString() << '"';
+        }
+        EXPECT_GE(figures, 6) << "width " << width;   // the values and their dates are on the page
+        const int pageWidth = int(browser->document()->size().width());
+        EXPECT_GE(browser->horizontalScrollBar()->maximum(), pageWidth - browser->viewport()->width())
+            << "width " << width << ": the page's right side cannot be scrolled to";
+    }
+}
+
+// At the first-run layout the panel is 206 pixels wide, and at 1025x576 under 300 high: the built-in
+// page fits that width whole, with the vertical scroll bar beside it, in the narrower faces it names.
+TEST_F(VisorShot, TheFirstRunPanelNeedsNoSidewaysScrolling)
+{
+    QFont narrow(QStringLiteral("Arial"));
+    narrow.setFamilies({QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    if (QFontInfo(narrow).family() == QFontInfo(QFont(QStringLiteral("sans-serif"))).family())
+        GTEST_SKIP() << "no Arial or Helvetica face (nor a face standing for them) on this machine";
+    TVisorIndicadores& viewer = Open({206, 270});
+    ASSERT_TRUE(WaitForValues()) << viewer.currentPage();
+    uikit::test::keepShot(uikit::test::shoot(dock_), "visor-primera-vez");
+    EXPECT_TRUE(viewer.browser()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(viewer.browser()->horizontalScrollBar()->maximum(), 0)
+        << "the page is " << viewer.browser()->document()->size().width() << " wide in a panel of "
+        << viewer.browser()->viewport()->width();
 }
 
 } // namespace

@@ -151,6 +151,16 @@ TEST_F(MainWindowManagedScreenTest, TheFirstRunOpensMaximisedByTheWindowManager)
     ExpectManagedMaximised(*window, "managed-first-run");
 }
 
+// A new window (Archivo > Nueva Ventana) opened on the user's first run, before the first window
+// saved anything, opens as the first one did: maximised by the window manager, its title bar on
+// the screen.
+TEST_F(MainWindowManagedScreenTest, ANewWindowOnTheFirstRunOpensMaximisedByTheWindowManager)
+{
+    auto first = ShowAsTheLauncherDoes();
+    auto second = ShowAsTheLauncherDoes();
+    ExpectManagedMaximised(*second, "managed-new-window");
+}
+
 // The user's normal place, maximised through the window manager: the end saves the maximised state
 // and that normal place; the next start opens maximised again and, un-maximised, the window leaves
 // the screen's whole area.
