@@ -12,6 +12,7 @@
 #include "runtime/data/connection/testing/TempFolder.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/os/Os.h"
+#include "runtime/os/testing/ActingAccount.h"
 #include "runtime/os/testing/CpuSeconds.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+
+#include <unistd.h>
 
 namespace kv::demo {
 namespace {
@@ -54,8 +58,22 @@ bool SignedOn(RemoteSession& session, const std::string& user, const std::string
     }
 }
 
+// A session over TCP on a connection another local account (`uid`) makes: the failures of a test's
+// attacks count against an account of the test's own, so none holds back another test's sign-ons.
+std::unique_ptr<RemoteSession> AttackerSession(const DaemonAddress& daemon, uid_t uid)
+{
+    os::testing::ThreadActsAs attacker(uid, uid);
+    return std::make_unique<RemoteSession>(daemon);
+}
+
 class SignOnAttack : public ::testing::Test {
 protected:
+    // The attacks are made as other local accounts, which only root may play.
+    void SetUp() override
+    {
+        if (::geteuid() != 0) GTEST_SKIP() << "playing other local accounts needs root";
+    }
+
     static void SetUpTestSuite()
     {
         root_ = new kv::testing::TempFolder();
@@ -95,8 +113,9 @@ std::string SignOnAttack::adminClave_;
 TEST_F(SignOnAttack, TheDictionarysPasswordBytesDoNotSignOn)
 {
     ASSERT_FALSE(adminClave_.empty());
+    const auto attacker = AttackerSession(services_->Tcp(), 60001);
+    EXPECT_FALSE(attacker->Login(Installation, "ADMIN", adminClave_, "TERMINAL-1", "").ok);
     RemoteSession session(services_->Tcp());
-    EXPECT_FALSE(session.Login(Installation, "ADMIN", adminClave_, "TERMINAL-1", "").ok);
     EXPECT_TRUE(session.Login(Installation, "ADMIN", Enciphered("demo"), "TERMINAL-1", "").ok);
 }
 
@@ -111,6 +130,7 @@ TEST_F(SignOnAttack, AThousandsOfBlocksPasswordIsRefusedAtOnce)
     for (int i = 1; i < 3000; ++i) flood += "." + block;
     const std::string user = std::string(DemoDomain) + "\\ana";
     RemoteSession session(services_->Tcp());
+    const auto attacker = AttackerSession(services_->Tcp(), 60002);
     const auto cpuOf = [&](const std::function<void()>& call) {
         return os::testing::CpuSecondsDuring(services_->Host().Pid(), call);
     };
@@ -118,71 +138,72 @@ TEST_F(SignOnAttack, AThousandsOfBlocksPasswordIsRefusedAtOnce)
     // The first sign-on loads the installation: it is no part of what is measured.
     EXPECT_TRUE(session.Login(Installation, user, Enciphered("demo"), "TERMINAL-1", DemoCompany).ok);
     const double sameSize = cpuOf([&] {
-        EXPECT_THROW(session.Login(Installation, user, std::string(flood.size(), 'A'), "TERMINAL-2", DemoCompany),
+        EXPECT_THROW(attacker->Login(Installation, user, std::string(flood.size(), 'A'), "TERMINAL-2", DemoCompany),
                      CallFailure);
     });
-    const double blocks = cpuOf([&] { EXPECT_FALSE(session.Login(Installation, user, flood, "TERMINAL-2", DemoCompany).ok); });
+    const double blocks = cpuOf([&] { EXPECT_FALSE(attacker->Login(Installation, user, flood, "TERMINAL-2", DemoCompany).ok); });
     EXPECT_LT(blocks - sameSize, 0.5) << blocks << " s against " << sameSize << " s";
     EXPECT_TRUE(session.Login(Installation, user, Enciphered("demo"), "TERMINAL-3", DemoCompany).ok);
 }
 
-// After five wrong passwords for one name, its sign-ons are refused unchecked, the right password
-// too, while other users sign on. A name that is no user is held back alike: its sixth attempt is
-// a quiet refusal instead of "no such user".
+// After five wrong passwords from one source (another local account over TCP), its sign-ons are
+// refused unchecked, the right password too and any other name's, while the user signs on from
+// its own source. A name that is no user counts alike: a source's sixth attempt at it is a quiet
+// refusal instead of "no such user".
 TEST_F(SignOnAttack, GuessingIsHeldBack)
 {
-    RemoteSession session(services_->Tcp());
+    const auto guesser = AttackerSession(services_->Tcp(), 60003);
     const std::string luis = std::string(DemoDomain) + "\\luis";
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(session.Login(Installation, luis, Enciphered("clave" + std::to_string(i)), "T-1", "").ok);
-    EXPECT_FALSE(session.Login(Installation, luis, Enciphered("demo"), "T-1", "").ok);
-    EXPECT_TRUE(session.Login(Installation, std::string(DemoDomain) + "\\ana", Enciphered("demo"), "T-1", DemoCompany).ok);
+        EXPECT_FALSE(guesser->Login(Installation, luis, Enciphered("clave" + std::to_string(i)), "T-1", "").ok);
+    EXPECT_FALSE(guesser->Login(Installation, luis, Enciphered("demo"), "T-1", "").ok);
+    EXPECT_FALSE(guesser->Login(Installation, std::string(DemoDomain) + "\\ana", Enciphered("demo"), "T-1", "").ok);
+    RemoteSession own(services_->Tcp());
+    EXPECT_TRUE(own.Login(Installation, luis, Enciphered("demo"), "T-1", "").ok);
 
+    const auto namer = AttackerSession(services_->Tcp(), 60004);
     const std::string nobody = std::string(DemoDomain) + "\\nadie";
     for (int i = 0; i < 5; ++i)
-        EXPECT_THROW(session.Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany), CallFailure) << i;
-    EXPECT_FALSE(session.Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany).ok);
+        EXPECT_THROW(namer->Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany), CallFailure) << i;
+    EXPECT_FALSE(namer->Login(Installation, nobody, Enciphered("demo"), "T-1", DemoCompany).ok);
 }
 
-// Guessing over TCP never locks the user out of the caller she signs on from: marta signs on over
-// the Unix socket (her account), then a TCP caller sends a wrong password before each of her
-// sign-ons, well past the free failures. Each of hers is checked and accepted; the TCP caller's own
-// right password is refused unchecked inside the window it opened. That window's opening (name,
-// caller, length) is in the daemon's log at the default Log.Ini's level, once.
+// Guessing over TCP never locks the user out: right after the start marta signs on over the Unix
+// socket (her account), while another account over TCP sends a wrong password before each of her
+// sign-ons, well past the free failures. Each of hers is checked and accepted; the guesser's own
+// right password is refused unchecked inside the window it opened. That window's opening (source,
+// length, the name last tried) is in the daemon's log at the default Log.Ini's level, once.
 TEST_F(SignOnAttack, GuessingOverTcpNeverLocksTheUserOut)
 {
     const std::string marta = "SUCURSALES\\marta";
     RemoteSession own(services_->UnixSocket());
-    RemoteSession guesser(services_->Tcp());
-    ASSERT_TRUE(own.Login(Installation, marta, Enciphered("demo"), "T-M", "").ok);
+    const auto guesser = AttackerSession(services_->Tcp(), 60005);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_FALSE(guesser.Login(Installation, marta, Enciphered("clave" + std::to_string(i)), "T-G", "").ok) << i;
+        EXPECT_FALSE(guesser->Login(Installation, marta, Enciphered("clave" + std::to_string(i)), "T-G", "").ok) << i;
         const SignOnAnswer answer = own.Login(Installation, marta, Enciphered("demo"), "T-M" + std::to_string(i), "");
         EXPECT_TRUE(answer.ok) << i;
         if (answer.ok) own.LogOut(answer.descriptor);
     }
-    EXPECT_FALSE(guesser.Login(Installation, marta, Enciphered("demo"), "T-G", "").ok);
-    EXPECT_EQ(OccurrencesUnder(root_->path(), "Demasiados inicios de sesión fallidos de SUCURSALES\\marta: se rechazan "
-                                              "sin verificar durante 60 s los de todo llamador no habitual; el último "
-                                              "fallo llegó de 127.0.0.1"),
+    EXPECT_FALSE(guesser->Login(Installation, marta, Enciphered("demo"), "T-G", "").ok);
+    EXPECT_EQ(OccurrencesUnder(root_->path(), "Demasiados inicios de sesión fallidos desde cuenta 60005: se rechazan "
+                                              "sin verificar durante 60 s; el último fallo fue para SUCURSALES\\marta"),
               1);
 }
 
-// A name padded with a blank is no user: its failures hold back that name only, and the network
+// A name padded with a blank is no user: its failures hold back their source only, and the network
 // user named as this process's account, proven by the Unix socket's peer credentials, still signs on.
 TEST_F(SignOnAttack, APaddedNetworkUserNameLocksNobodyOut)
 {
     const std::string account = std::string(DemoDomain) + "\\" + os::loginName();
-    RemoteSession guesser(services_->Tcp());
-    for (int i = 0; i < 8; ++i) EXPECT_FALSE(SignedOn(guesser, " " + account, Enciphered("x"), "T-P")) << i;
+    const auto guesser = AttackerSession(services_->Tcp(), 60006);
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(SignedOn(*guesser, " " + account, Enciphered("x"), "T-P")) << i;
     RemoteSession own(services_->UnixSocket());
     EXPECT_TRUE(SignedOn(own, account, "", "T-N"));
 }
 
 // Other rows' stored cipher texts, each of the password "demo" under the dictionary key, sign no
-// one on and change no one's password: another user's Clave, a company's ClaveBD. Each refusal is
-// followed by the user's own sign-on, so that no refusal comes from a back-off window (luis and
-// marta are held back by the guessing tests).
+// one on and change no one's password: another user's Clave, a company's ClaveBD. The attacker is
+// an account of its own; each refusal is followed by the user's own sign-on.
 TEST_F(SignOnAttack, OtherRowsStoredPasswordsNeitherSignOnNorChangeAPassword)
 {
     Connection dictionary(DatabaseType::SQLITE,
@@ -200,6 +221,7 @@ TEST_F(SignOnAttack, OtherRowsStoredPasswordsNeitherSignOnNorChangeAPassword)
     dictionary.Close();
 
     RemoteSession session(services_->Tcp());
+    const auto attacker = AttackerSession(services_->Tcp(), 60007);
     struct SignOnCase { const char* what; std::string user, password; };
     int terminal = 0;
     for (const SignOnCase& c : std::vector<SignOnCase>{{"ADMIN with ana's Clave", "ADMIN", anasClave},
@@ -207,14 +229,14 @@ TEST_F(SignOnAttack, OtherRowsStoredPasswordsNeitherSignOnNorChangeAPassword)
                                                        {"ADMIN with a company's ClaveBD", "ADMIN", companyClave},
                                                        {"ana with marta's Clave", ana, martasClave}}) {
         const std::string name = "T-S" + std::to_string(++terminal);
-        EXPECT_FALSE(session.Login(Installation, c.user, c.password, name, "").ok) << c.what;
+        EXPECT_FALSE(attacker->Login(Installation, c.user, c.password, name, "").ok) << c.what;
         EXPECT_TRUE(session.Login(Installation, c.user, Enciphered("demo"), name, "").ok) << c.what;
     }
 
     const SignOnAnswer signedOn = session.Login(Installation, ana, Enciphered("demo"), "T-C", DemoCompany);
     ASSERT_TRUE(signedOn.ok);
     for (const std::string& old : {luisClave, companyClave, martasClave})
-        EXPECT_THROW(session.ChangePassword(signedOn.descriptor, old, Enciphered("robada")), CallFailure);
+        EXPECT_THROW(attacker->ChangePassword(signedOn.descriptor, old, Enciphered("robada")), CallFailure);
     EXPECT_TRUE(session.Login(Installation, ana, Enciphered("demo"), "T-C2", DemoCompany).ok);
     EXPECT_FALSE(session.Login(Installation, ana, Enciphered("robada"), "T-C3", DemoCompany).ok);
 }

@@ -1,11 +1,10 @@
 #pragma once
-// kvtablerod's sign-ons under the platform's guessing policy (platform/guard): per user name, a
-// caller (TCP source address) that signed it on lately is held back by its own failures only, and
-// every other caller shares one count, so guessing from many addresses buys nothing and never locks
-// the user out. Names the data has are kept apart from made-up ones, which cannot push them out. A
-// refused attempt is answered at once without checking the password, and no thread sleeps. The
-// opening of each window is logged once with the name and the caller, never a password. Time comes
-// from the process clock seam. Thread-safe.
+// kvtablerod's sign-ons under the platform's guessing policy (platform/guard): failures count
+// against the source of the connection (guard::SignOnSourceOf: the local account that made it,
+// whatever loopback address it bound), whatever user names they give, so a guesser holds back its
+// own sign-ons only, never a user's. A refused attempt is answered at once without checking the
+// password, and no thread sleeps. The opening of each window is logged once with the source and the
+// name, never a password. Time comes from the process clock seam. Thread-safe.
 
 #include "platform/guard/GuessPolicy.h"
 
@@ -23,13 +22,12 @@ public:
     // An empty log writes to standard error.
     explicit GuessLimiter(GuessLimits limits, Log log = {});
 
-    // Runs `check` (the password check) unless the name is held back for this caller, and counts
-    // its answer; false without running it when held back. `known`: the data has a user of that
-    // name. A check that raises counts nothing.
-    bool Checked(std::string_view user, bool known, std::string_view caller, const std::function<bool()>& check);
+    // Runs `check` (the password check) unless the source is held back, and counts its answer;
+    // false without running it when held back. A check that raises counts nothing.
+    bool Checked(std::string_view user, std::string_view source, const std::function<bool()>& check);
 
 private:
-    void logWindow(std::string_view user, std::string_view caller, const guard::GuessWindow& window) const;
+    void logWindow(std::string_view user, std::string_view source, const guard::GuessWindow& window) const;
 
     GuessLimits limits_;
     Log log_;

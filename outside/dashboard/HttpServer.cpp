@@ -1,5 +1,7 @@
 #include "outside/dashboard/HttpServer.h"
 
+#include "platform/guard/SignOnSource.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -130,17 +132,6 @@ bool reply(int fd, const HttpAnswer& answer, bool keepAlive, Clock::time_point d
                        (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + "\r\n";
     if (answer.truncate) return sendAll(fd, head + answer.body.substr(0, answer.body.size() / 2), deadline) && false;
     return sendAll(fd, head + answer.body, deadline);
-}
-
-// The peer's address, which tells the callers of a user name apart for the guessing back-off.
-std::string peerAddress(int fd)
-{
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    char text[INET_ADDRSTRLEN] = {};
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET) return {};
-    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    return text;
 }
 
 } // namespace
@@ -319,7 +310,7 @@ bool HttpServer::serveOne(int fd, std::string& pending)
     pending.erase(0, *length);
     setStage(fd, Stage::Answering);
 
-    const HttpAnswer answer = service_.Handle(soapAction, body, peerAddress(fd));
+    const HttpAnswer answer = service_.Handle(soapAction, body, guard::SignOnSourceOf(fd));
     const bool keepAlive = connection != "close" && (answer.status == 200 || answer.status == 500);
     return reply(fd, answer, keepAlive, Clock::now() + limits_.requestTimeout) && keepAlive;
 }

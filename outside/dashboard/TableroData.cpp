@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace kv::tablero {
@@ -13,6 +15,9 @@ namespace kv::tablero {
 namespace {
 
 constexpr std::uint32_t kMaxIterations = 10'000'000;
+constexpr std::uint32_t kDefaultIterations = 200'000;   // what --hash-user makes
+
+std::atomic<std::uint64_t> derivations{0};
 
 std::string toHex(const unsigned char* bytes, std::size_t size)
 {
@@ -115,8 +120,22 @@ Usuario MakeUsuario(std::string nombre, std::string_view password, std::uint32_t
 
 bool CheckPassword(const Usuario& usuario, std::string_view password)
 {
+    derivations.fetch_add(1, std::memory_order_relaxed);
     const std::string hash = derive(password, usuario.salt, usuario.iterations);
     return hash.size() == usuario.hash.size() && CRYPTO_memcmp(hash.data(), usuario.hash.data(), hash.size()) == 0;
+}
+
+Usuario UnknownUser(const std::vector<Usuario>& usuarios)
+{
+    std::uint32_t iterations = usuarios.empty() ? kDefaultIterations : 0;
+    for (const Usuario& u : usuarios) iterations = std::max(iterations, u.iterations);
+    // A derivation is written in hexadecimal digits: a hash of other letters is matched by none.
+    return Usuario{{}, std::string(32, '0'), std::string(64, 'x'), iterations};
+}
+
+std::uint64_t PasswordDerivations()
+{
+    return derivations.load(std::memory_order_relaxed);
 }
 
 } // namespace kv::tablero

@@ -3,15 +3,16 @@
 // (each with a PBKDF2-HMAC-SHA256 hash of the password and its salt), and the boards with their
 // panels, the panels' indicators and each indicator's current, previous and past values.
 
-#include "platform/crypto/StoredCipherBlocks.h"
-
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kv::tablero {
+
+class StoredCiphers;
 
 struct Valor {
     std::string valor, tipo, formato, variacion, inicio, fin, minimo, medio, maximo;
@@ -49,8 +50,9 @@ struct TableroData {
     std::vector<Usuario> usuarios;
     std::vector<Tablero> tableros;
     // The installation's stored cipher texts (StoredCiphers.h), not the data file's: a password
-    // whose inner layer carries one of their blocks is a copy of stored bytes and is refused.
-    StoredCipherBlocks storedBlocks;
+    // whose inner layer carries one of their blocks is a copy of stored bytes and is refused. None:
+    // nothing is refused so.
+    std::shared_ptr<StoredCiphers> storedCiphers;
 };
 
 // Throws std::runtime_error with the reason for a file that cannot be read or is not a data file.
@@ -60,5 +62,12 @@ TableroData LoadTableroData(const std::filesystem::path& file);
 Usuario MakeUsuario(std::string nombre, std::string_view password, std::uint32_t iterations);
 // True when the password matches the user's hash (compared in constant time).
 bool CheckPassword(const Usuario& usuario, std::string_view password);
+// A user no name matches whose check costs as much as the costliest of `usuarios`: checked in
+// place of a name that is no user's, so the time taken does not tell the names apart. No password
+// matches it.
+Usuario UnknownUser(const std::vector<Usuario>& usuarios);
+// The key derivations CheckPassword has made in this process (tests see the work an unknown name
+// costs).
+std::uint64_t PasswordDerivations();
 
 } // namespace kv::tablero

@@ -1,5 +1,7 @@
 #include "outside/dashboard/TableroService.h"
 
+#include "outside/dashboard/StoredCiphers.h"
+
 #include "platform/crypto/EncryptText.h"
 #include "runtime/text/Text.h"
 
@@ -9,6 +11,7 @@
 #include <charconv>
 #include <ctime>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -293,7 +296,7 @@ struct TableroService::Request {
 TableroService::TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief,
                                std::filesystem::path passwordKeyFile, GuessLimits guessLimits)
     : data_(std::move(data)), privateKeyFile_(std::move(privateKeyFile)), passwordKeyFile_(std::move(passwordKeyFile)),
-      mischief_(std::move(mischief)), guesses_(guessLimits)
+      mischief_(std::move(mischief)), guesses_(guessLimits), unknownUser_(UnknownUser(data_.usuarios))
 {
 }
 
@@ -370,43 +373,47 @@ HttpAnswer TableroService::Handle(std::string_view soapAction, std::string_view 
     return answer;
 }
 
-// A name held back for this caller is refused without looking at the password; otherwise the
-// outcome moves the count of failures the caller is under.
+// A source held back is refused without looking at the password; otherwise the outcome moves the
+// count of failures of the caller's source.
 const Usuario* TableroService::authenticate(std::string_view llave, std::string_view usuario, std::string_view password,
                                             std::string_view caller)
 {
-    const bool known = std::any_of(data_.usuarios.begin(), data_.usuarios.end(),
-                                   [&](const Usuario& u) { return text::equalsIgnoreCase(u.nombre, usuario); });
     const Usuario* user = nullptr;
-    guesses_.Checked(usuario, known, caller, [&] {
+    guesses_.Checked(usuario, caller, [&] {
         user = checkPassword(llave, usuario, password);
         return user != nullptr;
     });
     return user;
 }
 
+// A name that is no user's is checked against a stand-in of the same cost, so the time taken
+// tells known names from unknown ones no more than the answer does.
 const Usuario* TableroService::checkPassword(std::string_view llave, std::string_view usuario,
                                              std::string_view password) const
 {
     if (!data_.llave.empty() && llave != data_.llave) return nullptr;
-    for (const Usuario& u : data_.usuarios) {
-        if (!text::equalsIgnoreCase(u.nombre, usuario)) continue;
-        try {
-            // Each block costs a private-key operation: a field of more blocks than the longest
-            // password needs is refused before any of them is deciphered.
-            const bool kept = !passwordKeyFile_.empty();
-            std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_,
-                                                            kept ? kMaxKeptPasswordBlocks : kMaxPasswordBlocks);
-            // A stored cipher text (any user's kept password) deciphers to a right password too:
-            // it is refused unread.
-            if (kept && data_.storedBlocks.CarriedBy(clear)) return nullptr;
-            if (kept) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_, kMaxPasswordBlocks);
-            return clear.size() <= kMaxPasswordBytes && CheckPassword(u, clear) ? &u : nullptr;
-        } catch (const kv::Exception&) {
-            return nullptr;   // a layer does not decipher: not this user's password (the reason is not told)
-        }
+    const auto named = std::find_if(data_.usuarios.begin(), data_.usuarios.end(),
+                                    [&](const Usuario& u) { return text::equalsIgnoreCase(u.nombre, usuario); });
+    const Usuario& checked = named == data_.usuarios.end() ? unknownUser_ : *named;
+    try {
+        // Each block costs a private-key operation: a field of more blocks than the longest
+        // password needs is refused before any of them is deciphered.
+        const bool kept = !passwordKeyFile_.empty();
+        std::string clear = DecryptTextWithOwnerOnlyKey(password, privateKeyFile_,
+                                                        kept ? kMaxKeptPasswordBlocks : kMaxPasswordBlocks);
+        // A stored cipher text (any user's kept password) deciphers to a right password too: it is
+        // refused unread.
+        if (kept && data_.storedCiphers && data_.storedCiphers->CarriedBy(clear)) return nullptr;
+        if (kept) clear = DecryptTextWithOwnerOnlyKey(clear, passwordKeyFile_, kMaxPasswordBlocks);
+        const bool right = clear.size() <= kMaxPasswordBytes && CheckPassword(checked, clear);
+        return right && named != data_.usuarios.end() ? &*named : nullptr;
+    } catch (const kv::Exception&) {
+        return nullptr;   // a layer does not decipher: not this user's password (the reason is not told)
+    } catch (const std::runtime_error& error) {
+        // The stored texts cannot be read (a source changed for the worse): nothing is taken on trust.
+        std::cerr << "kvtablerod: " << error.what() << std::endl;
+        return nullptr;
     }
-    return nullptr;
 }
 
 const Usuario* TableroService::sessionUser(const Request& request) const

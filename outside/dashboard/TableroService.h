@@ -62,8 +62,8 @@ public:
     TableroService(TableroData data, std::filesystem::path privateKeyFile, Mischief mischief = {},
                    std::filesystem::path passwordKeyFile = {}, GuessLimits guessLimits = {});
 
-    // `caller`: the peer's address, which tells the callers of a user name apart for the guessing
-    // back-off (empty: unknown, never a caller the user signed on from).
+    // `caller`: the connection's source (guard::SignOnSourceOf), which the guessing back-off
+    // counts failures against (empty: unknown; every such caller shares one source).
     HttpAnswer Handle(std::string_view soapAction, std::string_view body, std::string_view caller = {});
 
     // An answer carrying a Fault with this text (used by the HTTP layer for its own refusals).
@@ -87,6 +87,7 @@ private:
     Mischief mischief_;
     std::map<std::string, std::string> sessions_;   // client id -> user name
     GuessLimiter guesses_;
+    Usuario unknownUser_;   // checked in place of a name that is no user's
 };
 
 } // namespace kv::tablero

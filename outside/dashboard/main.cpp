@@ -4,6 +4,7 @@
 #include "outside/dashboard/StoredCiphers.h"
 #include "outside/dashboard/TableroData.h"
 #include "outside/dashboard/TableroService.h"
+#include "platform/crypto/StoredCipherLedger.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -168,8 +169,10 @@ int main(int argc, char** argv)
 
     try {
         TableroData data = LoadTableroData(*options.data);
-        if (options.dictionary) data.storedBlocks = ReadDictionaryCiphers(*options.dictionary);
-        if (options.storedCiphers) data.storedBlocks.Merge(ReadCipherList(*options.storedCiphers));
+        StoredCiphers::Sources stored{std::nullopt, options.dictionary, options.storedCiphers};
+        // Every block ever stored under the password key is kept beside it, as vostreld keeps it.
+        if (!passwordKey.empty()) stored.ledger = kv::StoredCipherLedger::BesideKey(passwordKey);
+        if (stored.ledger || stored.dictionary || stored.list) data.storedCiphers = std::make_shared<StoredCiphers>(stored);
         TableroService service(std::move(data), key, options.mischief, passwordKey, options.guesses);
         HttpServer server(service, options.limits);
         const std::uint16_t port = server.Listen(static_cast<std::uint16_t>(options.port));

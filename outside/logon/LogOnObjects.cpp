@@ -66,10 +66,13 @@ const DispatchTable& LogOnUser::dispatchTable() const noexcept
         DispatchTableOf<LogOnUser> t("TalvoCli.LogOnUser");
         t.method(m::ChangePassword, "ChangePassword", 2, [](LogOnUser& u, const DispatchArgs& args) {
             TLogOnServer& server = u.Server();
-            const std::string next = server.Encipher(args.get<std::string>(1));
+            const std::string next = args.get<std::string>(1);
             const bool changed = server.Link().ChangePassword(server.Session().descriptor,
-                                                              server.Encipher(args.get<std::string>(0)), next);
-            if (changed) server.PasswordChanged(next);
+                                                              server.Encipher(args.get<std::string>(0)),
+                                                              server.Encipher(next));
+            // The text sent may be what the server stores: the session keeps one of its own, never
+            // sent before, for its next sign-ons and the sibling programs.
+            if (changed) server.PasswordChanged(server.Encipher(next));
             return changed;
         });
         addValue(t, m::UserName, "UserName", [](LogOnUser& u) { return u.Server().Session().account; });

@@ -98,19 +98,27 @@ std::string EncryptText(std::string_view Text)
     return EncryptText(Text, SiblingPublicKeyPath());
 }
 
-std::string EncryptText(std::string_view Text, const std::filesystem::path& publicKeyFile)
+namespace {
+
+std::string encryptBlocks(std::string_view Text, EVP_PKEY* key)
 {
-    Pkey key = crypto::readPublicKey(publicKeyFile);
-    const std::size_t blockSize = static_cast<std::size_t>(EVP_PKEY_get_size(key.get())) - OaepOverhead;
+    const std::size_t blockSize = static_cast<std::size_t>(EVP_PKEY_get_size(key)) - OaepOverhead;
     std::string out;
     std::size_t offset = 0;
     do {
         if (!out.empty())
             out += '.';
-        out += base64(encryptBlock(key.get(), Text.substr(offset, blockSize)));
+        out += base64(encryptBlock(key, Text.substr(offset, blockSize)));
         offset += blockSize;
     } while (offset < Text.size());
     return out;
+}
+
+} // namespace
+
+std::string EncryptText(std::string_view Text, const std::filesystem::path& publicKeyFile)
+{
+    return encryptBlocks(Text, crypto::readPublicKey(publicKeyFile).get());
 }
 
 namespace {
@@ -151,6 +159,16 @@ std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::f
     if (CipherBlockCount(Encrypted) > maxBlocks)
         throw ECipherError("El texto cifrado tiene más bloques de los admitidos");
     return DecryptTextWithOwnerOnlyKey(Encrypted, privateKeyFile);
+}
+
+std::string ReencipherWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile,
+                                       std::size_t maxBlocks)
+{
+    std::string clear = DecryptTextWithOwnerOnlyKey(Encrypted, privateKeyFile, maxBlocks);
+    // A private key holds its public half: no second file to keep in step.
+    std::string fresh = encryptBlocks(clear, crypto::keptOwnerOnlyPrivateKey(privateKeyFile).get());
+    OPENSSL_cleanse(clear.data(), clear.size());
+    return fresh;
 }
 
 namespace {

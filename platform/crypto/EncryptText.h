@@ -46,6 +46,12 @@ std::size_t CipherBlockCount(std::string_view Encrypted);
 std::string DecryptTextWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile,
                                         std::size_t maxBlocks);
 
+// The same clear text enciphered afresh under the public half of the owner-only private key: a server
+// stores this in place of what a caller sent, so the bytes it stores were never on the wire and no
+// client holds them. At most maxBlocks blocks are taken, as DecryptTextWithOwnerOnlyKey does.
+std::string ReencipherWithOwnerOnlyKey(std::string_view Encrypted, const std::filesystem::path& privateKeyFile,
+                                       std::size_t maxBlocks);
+
 // The most text bytes one block carries under the smallest key accepted (2048 bits), and so the most
 // blocks a text of `textBytes` bytes takes under any accepted key: the cap for a field whose clear
 // text has a known longest length.

@@ -1,39 +1,40 @@
 #include "platform/crypto/StoredCipherBlocks.h"
 
 #include "platform/crypto/CipherBlockBytes.h"
-#include "platform/crypto/EncryptText.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <optional>
 
 namespace kv {
 
 namespace {
 
-// The block's bytes digested (SHA-256, first 16 bytes); none for a block that is no base64.
-using Digest = std::array<unsigned char, 16>;
-
-std::optional<Digest> digestOf(std::string_view block)
+// The block's bytes digested; none for a block that is no base64.
+std::optional<StoredCipherBlocks::Digest> digestOf(std::string_view block)
 {
     const auto bytes = crypto::fromBase64(block);
     if (!bytes) return std::nullopt;
-    unsigned char full[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes->data(), bytes->size(), full, &length, EVP_sha256(), nullptr) != 1)
-        throw ECipherError("No se puede resumir el texto cifrado");
-    Digest digest;
-    std::memcpy(digest.data(), full, digest.size());
+    const crypto::Sha256Digest full =
+        crypto::Sha256({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    StoredCipherBlocks::Digest digest;
+    std::copy_n(full.begin(), digest.size(), digest.begin());
     return digest;
 }
 
 } // namespace
 
+std::vector<StoredCipherBlocks::Digest> StoredCipherBlocks::DigestsOf(std::string_view encrypted)
+{
+    std::vector<Digest> digests;
+    crypto::forEachBlock(encrypted, [&](std::string_view block) {
+        if (const auto digest = digestOf(block)) digests.push_back(*digest);
+    });
+    return digests;
+}
+
 void StoredCipherBlocks::Add(std::string_view encrypted)
 {
-    crypto::forEachBlock(encrypted, [&](std::string_view block) {
-        if (const auto digest = digestOf(block)) blocks_.insert(*digest);
-    });
+    for (const Digest& digest : DigestsOf(encrypted)) blocks_.insert(digest);
 }
 
 void StoredCipherBlocks::Merge(const StoredCipherBlocks& other)

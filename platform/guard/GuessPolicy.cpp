@@ -12,44 +12,45 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-template <class Found>
-auto familiarOf(std::vector<Found>& familiar, std::string_view caller)
+Steady::duration FirstWindow(const GuessLimits& limits)
 {
-    return std::find_if(familiar.begin(), familiar.end(), [&](const Found& f) { return f.caller == caller; });
+    return std::max<Steady::duration>(limits.firstWindow, std::chrono::milliseconds(1));
+}
+
+Steady::duration LongestWindow(const GuessLimits& limits)
+{
+    return std::max<Steady::duration>(limits.longestWindow, FirstWindow(limits));
 }
 
 } // namespace
 
-bool GuessPolicy::Entry::busy() const
+Steady::duration GuessPolicy::QuietTime(const GuessLimits& limits)
 {
-    return unfamiliar.checking > 0 ||
-           std::any_of(familiar.begin(), familiar.end(), [](const Familiar& f) { return f.count.checking > 0; });
+    const Steady::duration longest = LongestWindow(limits);
+    long long freshGuesses = std::max(limits.freeFailures, 0);
+    for (Steady::duration window = FirstWindow(limits); window < longest; window *= 2) ++freshGuesses;
+    const long long most = std::numeric_limits<Steady::rep>::max() / 2 / longest.count();
+    return std::max<Steady::duration>(FailuresKeptAtLeast, longest * std::min(freshGuesses, most));
 }
 
-GuessPolicy::Attempt GuessPolicy::Begin(GuessedName name, std::string_view caller, const GuessLimits& limits)
+GuessPolicy::Attempt GuessPolicy::Begin(std::string_view source, const GuessLimits& limits)
 {
-    if (name.key.size() > MaxKeyBytes) name.key.resize(MaxKeyBytes);
-    Attempt attempt(this, std::move(name), std::string(caller.substr(0, MaxCallerBytes)), limits);
+    Attempt attempt(this, std::string(source.substr(0, MaxSourceBytes)), limits);
     std::lock_guard lock(mutex_);
-    Entry* entry = entryFor(attempt.name_, limits);
-    if (!entry) return attempt;   // no room among unknown names: a name without failures is checked
+    const auto found = sources_.find(attempt.source_);
+    if (found == sources_.end()) return attempt;   // no failures of its own: checked, untracked
+    Count& count = found->second;
     const Steady::time_point now = clock().steadyNow();
-    std::erase_if(entry->familiar, [&](const Familiar& f) { return f.count.checking == 0 && now - f.lastSignOn > FamiliarFor; });
-    attempt.familiar_ = !attempt.caller_.empty() && familiarOf(entry->familiar, attempt.caller_) != entry->familiar.end();
-    Count& count = countOf(*entry, attempt);
-    // Failures are forgotten after a quiet time: a familiar caller's when its longest window is
-    // long over, the shared ones only after a day (or twice the longest window).
-    const Steady::duration quiet = attempt.familiar_
-                                       ? Steady::duration(limits.longestWindow)
-                                       : std::max<Steady::duration>(SharedFailuresKept, 2 * limits.longestWindow);
-    if (count.failures > 0 && count.checking == 0 && now - count.lastFailure > quiet) count = Count{};
-    // Checks under way count against the free failures: a burst of sign-ons sent at once gets no
-    // more guesses than one sent after another.
+    if (count.checking == 0 && now - count.lastFailure > QuietTime(limits)) {
+        sources_.erase(found);
+        return attempt;
+    }
+    // Checks under way count against what is left of the free failures, and past them one check
+    // at a time: a burst gets no more guesses than sign-ons sent one after another.
     const bool held = now < count.until || (count.checking > 0 && count.failures + count.checking >= limits.freeFailures);
     if (held) {
         attempt.allowed_ = false;
         attempt.owner_ = nullptr;
-        forgetIfEmpty(attempt.name_);
         return attempt;
     }
     ++count.checking;
@@ -57,130 +58,65 @@ GuessPolicy::Attempt GuessPolicy::Begin(GuessedName name, std::string_view calle
     return attempt;
 }
 
-std::size_t GuessPolicy::KnownNamesKept() const
+std::size_t GuessPolicy::SourcesKept() const
 {
     std::lock_guard lock(mutex_);
-    return known_.size();
-}
-
-std::size_t GuessPolicy::UnknownNamesKept() const
-{
-    std::lock_guard lock(mutex_);
-    return unknown_.size();
+    return sources_.size();
 }
 
 std::optional<GuessWindow> GuessPolicy::failed(Attempt& attempt)
 {
     std::lock_guard lock(mutex_);
-    Entry* entry = entryFor(attempt.name_, attempt.limits_);
-    if (!entry) return std::nullopt;
-    const Steady::time_point now = clock().steadyNow();
     const GuessLimits& limits = attempt.limits_;
-    Count& count = countOf(*entry, attempt);
-    if (attempt.checking_ && count.checking > 0) --count.checking;
-    if (count.failures < std::numeric_limits<int>::max()) ++count.failures;
-    count.lastFailure = now;
-    if (count.failures < limits.freeFailures) return std::nullopt;
-    const Steady::duration first = limits.firstWindow;
-    const Steady::duration longest = std::max<Steady::duration>(limits.longestWindow, first);
-    count.wait = count.wait == Steady::duration::zero() ? first : std::min(2 * count.wait, longest);
-    count.until = now + count.wait;
-    return GuessWindow{std::chrono::duration_cast<std::chrono::milliseconds>(count.wait), !attempt.familiar_};
+    Count* count = countFor(attempt.source_, limits);
+    if (!count) return std::nullopt;
+    if (attempt.checking_ && count->checking > 0) --count->checking;
+    if (count->failures < std::numeric_limits<int>::max()) ++count->failures;
+    const Steady::time_point now = clock().steadyNow();
+    count->lastFailure = now;
+    if (count->failures < limits.freeFailures) return std::nullopt;
+    count->wait = count->wait == Steady::duration::zero() ? FirstWindow(limits)
+                                                           : std::min(2 * count->wait, LongestWindow(limits));
+    count->until = now + count->wait;
+    return GuessWindow{std::chrono::duration_cast<std::chrono::milliseconds>(count->wait)};
 }
 
-// The caller's own count starts afresh; the shared one is left as it is, since its failures may be
-// anyone's.
-void GuessPolicy::succeeded(Attempt& attempt)
+void GuessPolicy::ended(Attempt& attempt)
 {
+    if (!attempt.checking_) return;
     std::lock_guard lock(mutex_);
-    Entry* entry = entryFor(attempt.name_, attempt.limits_);
-    if (!entry) return;
-    if (attempt.checking_) {
-        Count& count = countOf(*entry, attempt);
-        if (count.checking > 0) --count.checking;
-    }
-    if (attempt.caller_.empty()) {
-        forgetIfEmpty(attempt.name_);
-        return;
-    }
-    auto found = familiarOf(entry->familiar, attempt.caller_);
-    if (found == entry->familiar.end()) {
-        if (entry->familiar.size() >= MaxFamiliarCallers) {
-            const auto stalest = std::min_element(entry->familiar.begin(), entry->familiar.end(),
-                                                  [](const Familiar& a, const Familiar& b) { return a.lastSignOn < b.lastSignOn; });
-            entry->familiar.erase(stalest);
-        }
-        found = entry->familiar.insert(entry->familiar.end(), Familiar{attempt.caller_, {}, {}});
-    }
-    found->count = Count{0, found->count.checking, {}, {}, {}};
-    found->lastSignOn = clock().steadyNow();
+    const auto found = sources_.find(attempt.source_);
+    if (found != sources_.end() && found->second.checking > 0) --found->second.checking;
 }
 
-void GuessPolicy::released(Attempt& attempt)
+// The source's count, made when it fails for the first time. A full table makes room: the source
+// held back least lately (its last failure or the end of its window, whichever is later) without a
+// check under way goes; a guesser waiting out a window is the last to go. Null when every source kept is being
+// checked (as many checks under way as sources kept: the daemons' workers are far fewer).
+GuessPolicy::Count* GuessPolicy::countFor(const std::string& source, const GuessLimits& limits)
 {
-    std::lock_guard lock(mutex_);
-    Table& table = tableOf(attempt.name_);
-    const auto found = table.find(attempt.name_.key);
-    if (found == table.end()) return;
-    if (attempt.checking_) {
-        Count& count = countOf(found->second, attempt);
-        if (count.checking > 0) --count.checking;
-    }
-    forgetIfEmpty(attempt.name_);
-}
-
-GuessPolicy::Table& GuessPolicy::tableOf(const GuessedName& name)
-{
-    return name.known ? known_ : unknown_;
-}
-
-// Known names are bounded by the daemon's users and never pushed out. An unknown name makes room
-// among unknown names only: the one whose window ends first (one without a window first), never
-// one being checked. Null when every unknown name is being checked.
-GuessPolicy::Entry* GuessPolicy::entryFor(const GuessedName& name, const GuessLimits& limits)
-{
-    Table& table = tableOf(name);
-    if (const auto found = table.find(name.key); found != table.end()) return &found->second;
-    if (!name.known && table.size() >= std::max<std::size_t>(limits.maxUnknownNames, 1)) {
-        auto victim = table.end();
-        for (auto it = table.begin(); it != table.end(); ++it)
-            if (!it->second.busy() && (victim == table.end() || it->second.unfamiliar.until < victim->second.unfamiliar.until))
+    if (const auto found = sources_.find(source); found != sources_.end()) return &found->second;
+    if (sources_.size() >= std::max<std::size_t>(limits.maxSources, 1)) {
+        auto victim = sources_.end();
+        for (auto it = sources_.begin(); it != sources_.end(); ++it)
+            if (it->second.checking == 0 && (victim == sources_.end() || it->second.lastHeld() < victim->second.lastHeld()))
                 victim = it;
-        if (victim == table.end()) return nullptr;
-        table.erase(victim);
+        if (victim == sources_.end()) return nullptr;
+        sources_.erase(victim);
     }
-    return &table[name.key];
-}
-
-// The caller's own count when it was familiar at the start of the attempt (and still is), else the
-// shared one.
-GuessPolicy::Count& GuessPolicy::countOf(Entry& entry, const Attempt& attempt)
-{
-    if (attempt.familiar_)
-        if (const auto found = familiarOf(entry.familiar, attempt.caller_); found != entry.familiar.end())
-            return found->count;
-    return entry.unfamiliar;
-}
-
-void GuessPolicy::forgetIfEmpty(const GuessedName& name)
-{
-    Table& table = tableOf(name);
-    const auto found = table.find(name.key);
-    if (found == table.end()) return;
-    const Entry& entry = found->second;
-    if (entry.unfamiliar.failures == 0 && entry.familiar.empty() && !entry.busy()) table.erase(found);
+    return &sources_[source];
 }
 
 // ---- Attempt --------------------------------------------------------------------------------------
 
-GuessPolicy::Attempt::Attempt(GuessPolicy* owner, GuessedName name, std::string caller, const GuessLimits& limits)
-    : owner_(owner), name_(std::move(name)), caller_(std::move(caller)), limits_(limits)
+GuessPolicy::Attempt::Attempt(GuessPolicy* owner, std::string source, const GuessLimits& limits)
+    : owner_(owner), source_(std::move(source)), limits_(limits)
 {
 }
 
 GuessPolicy::Attempt::Attempt(Attempt&& other) noexcept
-    : owner_(std::exchange(other.owner_, nullptr)), name_(std::move(other.name_)), caller_(std::move(other.caller_)),
-      limits_(other.limits_), allowed_(other.allowed_), familiar_(other.familiar_), checking_(other.checking_)
+    : owner_(std::exchange(other.owner_, nullptr)), source_(std::move(other.source_)), limits_(other.limits_),
+      allowed_(other.allowed_), checking_(other.checking_)
 {
 }
 
@@ -188,7 +124,7 @@ GuessPolicy::Attempt::~Attempt()
 {
     if (!owner_) return;
     try {
-        owner_->released(*this);
+        owner_->ended(*this);
     } catch (...) {
     }
 }
@@ -201,7 +137,7 @@ std::optional<GuessWindow> GuessPolicy::Attempt::Failed()
 
 void GuessPolicy::Attempt::Succeeded()
 {
-    if (GuessPolicy* owner = std::exchange(owner_, nullptr)) owner->succeeded(*this);
+    if (GuessPolicy* owner = std::exchange(owner_, nullptr)) owner->ended(*this);
 }
 
 } // namespace kv::guard

@@ -1,24 +1,27 @@
 #pragma once
-// How fast the password of a user name may be guessed, and by whom: the one policy of every daemon
-// that takes passwords.
+// How fast passwords may be guessed from one place: the one policy of every daemon that takes
+// passwords.
 //
-// A caller is where a sign-on comes from, as the transport proves it: a Unix account or a TCP
-// source address. Per user name the policy keeps the callers that signed it on with its password
-// lately (familiar callers, each with a count of failures of its own) and one count that every
-// other caller shares (the unfamiliar ones). A count that reaches the free failures opens a
-// back-off window: sign-ons under that count are answered as a wrong password without checking
-// anything, and the first failure checked after a window opens the next one, twice as long, up to
-// the longest. Past its free failures a count is checked one sign-on at a time, so callers that send
-// many at once gain nothing over one that waits for each answer. A guesser therefore gets the free
-// failures and then one guess per window per name, however many addresses it spreads them over,
-// while a familiar caller without failures of its own is always checked: failures slow down those
-// who make them, never a caller the user signs on from.
+// A source is where sign-ons come from, as the transport proves it (SignOnSource.h): a local
+// account, or a remote address. Failures count against the source that makes them, whatever user
+// name they give, and never against a user: a source is never held back for failures it did not
+// make. A source's first few failures are free; the failure that uses them up opens a back-off
+// window, during which its sign-ons are answered as a wrong password without checking anything,
+// and each failure checked after a window opens the next one, twice as long, up to the longest.
+// Once it has failures, a source's sign-ons are checked one at a time past its free failures, so
+// sending many at once gains nothing over waiting for each answer. A source without failures needs
+// no entry and is checked at once, any number of sign-ons in parallel.
 //
-// Names the daemon knows (its users) are kept apart from unknown ones. Unknown names are bounded
-// and make room among themselves, so made-up names never push out a user's count; a name without
-// failures of its own is never held back, whatever fills the table. Nothing waits: time is the
-// process clock's (kv::clock()). Thread-safe.
+// A right password forgets nothing (a guesser with an account of its own could otherwise buy fresh
+// free failures with it); failures are forgotten only after a quiet time so long that waiting it
+// out never buys more guesses than the longest window allows (QuietTime). Sources with failures are
+// bounded (GuessLimits::maxSources); the one held back least lately makes room: that only gives
+// back its free failures, and only to a source that has failed itself.
+//
+// Nothing waits and nothing is logged: time is the process clock's (kv::clock()), and a failure
+// answers the window it opened for the daemon's own log line. Thread-safe.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -26,43 +29,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kv::guard {
 
 struct GuessLimits {
-    int freeFailures = 5;                               // failures of a count before its first window
+    int freeFailures = 5;                               // failures of a source before its first window
     std::chrono::milliseconds firstWindow{1000};        // doubles with each failure checked after it
     std::chrono::milliseconds longestWindow{300000};
-    std::size_t maxUnknownNames = 4096;                 // names no user has, followed at once
-};
-
-// The name a sign-on is for, in the daemon's own terms: `key` is what tells names apart (a known
-// user's identity; an unknown name as the daemon matches names), `known` whether a user has it.
-struct GuessedName {
-    std::string key;
-    bool known = false;
+    std::size_t maxSources = 16384;                     // sources with failures followed at once
 };
 
 // A back-off window a failure opened, for the daemon's log.
 struct GuessWindow {
     std::chrono::milliseconds length{};
-    bool shared = false;   // every unfamiliar caller's window of the name; false: the caller's own
 };
 
 class GuessPolicy {
 public:
-    // Familiar callers kept per name; the one that signed on least lately makes room.
-    static constexpr std::size_t MaxFamiliarCallers = 8;
-    // A caller stays familiar this long after its last sign-on with the password.
-    static constexpr std::chrono::hours FamiliarFor{24 * 30};
-    // The unfamiliar callers' failures are forgotten after this long without one (or twice the
-    // longest window, if longer): waiting out a window never buys fresh free failures. A familiar
-    // caller's own failures are forgotten once it has been quiet for the longest window.
-    static constexpr std::chrono::hours SharedFailuresKept{24};
-    // Bytes of a key and of a caller kept (longer ones share their first bytes' entry).
-    static constexpr std::size_t MaxKeyBytes = 512;
-    static constexpr std::size_t MaxCallerBytes = 128;
+    // The shortest quiet time after which a source's failures are forgotten.
+    static constexpr std::chrono::hours FailuresKeptAtLeast{24};
+    // Bytes of a source kept (a longer one shares its first bytes' entry).
+    static constexpr std::size_t MaxSourceBytes = 128;
+
+    // The quiet time that forgets a source's failures under `limits`: at least a day, and at least
+    // as long as the longest window takes to allow as many guesses as a fresh start gives (its free
+    // failures and one per growing window).
+    static std::chrono::steady_clock::duration QuietTime(const GuessLimits& limits);
 
     // One sign-on, from its start to its outcome. An attempt that ends without one (an exception)
     // counts nothing.
@@ -74,65 +66,48 @@ public:
         Attempt& operator=(Attempt&&) = delete;
         ~Attempt();
 
-        // False while the caller's count is held back: answer a wrong password without checking it.
+        // False while the source is held back: answer a wrong password without checking it.
         bool Allowed() const noexcept { return allowed_; }
         // A wrong password or an unknown name; answers the window this failure opened, if any, so
         // the daemon logs each window once.
         std::optional<GuessWindow> Failed();
-        // The password was right: the caller becomes (or stays) familiar, its own failures forgotten.
+        // The password was right: the check is over; the source's failures stay as they are.
         void Succeeded();
 
     private:
         friend class GuessPolicy;
-        Attempt(GuessPolicy* owner, GuessedName name, std::string caller, const GuessLimits& limits);
+        Attempt(GuessPolicy* owner, std::string source, const GuessLimits& limits);
         GuessPolicy* owner_;   // null once the outcome is told, and for a refused attempt
-        GuessedName name_;
-        std::string caller_;
+        std::string source_;
         GuessLimits limits_;
         bool allowed_ = true;
-        bool familiar_ = false;   // counted under the caller's own count
-        bool checking_ = false;   // counted among the checks under way
+        bool checking_ = false;   // counted among the source's checks under way
     };
 
-    // `caller` empty: the transport proved nothing about where the call came from; such a caller is
-    // never familiar.
-    Attempt Begin(GuessedName name, std::string_view caller, const GuessLimits& limits);
+    // `source` empty: the transport proved nothing; every such sign-on shares that one source.
+    Attempt Begin(std::string_view source, const GuessLimits& limits);
 
-    std::size_t KnownNamesKept() const;
-    std::size_t UnknownNamesKept() const;
+    std::size_t SourcesKept() const;
 
 private:
     using Steady = std::chrono::steady_clock;
+    // A source with failures.
     struct Count {
         int failures = 0;
         int checking = 0;               // checks under way
         Steady::duration wait{};        // of the last window opened
         Steady::time_point until{};     // end of that window
         Steady::time_point lastFailure{};
+        Steady::time_point lastHeld() const { return std::max(lastFailure, until); }
     };
-    struct Familiar {
-        std::string caller;
-        Count count;
-        Steady::time_point lastSignOn{};
-    };
-    struct Entry {
-        Count unfamiliar;
-        std::vector<Familiar> familiar;
-        bool busy() const;
-    };
-    using Table = std::map<std::string, Entry, std::less<>>;
+    using Table = std::map<std::string, Count, std::less<>>;
 
     std::optional<GuessWindow> failed(Attempt& attempt);
-    void succeeded(Attempt& attempt);
-    void released(Attempt& attempt);
-    Table& tableOf(const GuessedName& name);
-    Entry* entryFor(const GuessedName& name, const GuessLimits& limits);
-    Count& countOf(Entry& entry, const Attempt& attempt);
-    void forgetIfEmpty(const GuessedName& name);
+    void ended(Attempt& attempt);
+    Count* countFor(const std::string& source, const GuessLimits& limits);
 
     mutable std::mutex mutex_;
-    Table known_;
-    Table unknown_;
+    Table sources_;
 };
 
 } // namespace kv::guard

@@ -30,7 +30,7 @@ struct CallerInfo {
     std::array<std::string, kIdentities> identities;
     bool trusted = false;     // the transport vouches for the caller (a peer process of this computer)
     bool forwarded = false;   // the call came from another server on behalf of its own caller
-    std::string origin;       // the TCP source address of the connection; empty for other transports
+    std::string origin;       // the source the host named for the connection (its account or address); may be empty
 };
 
 class ObjectContext {

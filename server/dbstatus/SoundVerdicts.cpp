@@ -3,11 +3,7 @@
 #include "runtime/core/Seams.h"
 #include "server/dbstatus/TKvVelmorDBStatus.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 
 namespace kv::dbstatus {
 
@@ -19,31 +15,13 @@ SoundVerdicts& SoundVerdicts::Process()
 
 SoundVerdicts::SoundVerdicts(Check check) : check_(std::move(check)) {}
 
-std::size_t SoundVerdicts::DigestHash::operator()(const Digest& digest) const noexcept
-{
-    // The digest is already uniform: its first bytes make a good bucket number.
-    std::size_t bucket = 0;
-    std::memcpy(&bucket, digest.data(), sizeof bucket);
-    return bucket;
-}
-
-SoundVerdicts::Digest SoundVerdicts::DigestOf(const std::string& connectionString)
-{
-    Digest digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(connectionString.data(), connectionString.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-        length != digest.size())
-        throw std::runtime_error("No se pudo calcular el resumen SHA-256 de la cadena de conexión");
-    return digest;
-}
-
 void SoundVerdicts::CheckDatabase(const std::string& connectionString, std::chrono::milliseconds keep)
 {
     if (keep.count() <= 0) {
         check_(connectionString);
         return;
     }
-    const Digest key = DigestOf(connectionString);
+    const Digest key = crypto::Sha256(connectionString);
     const Time began = clock().steadyNow();
     std::uint64_t failures = 0;
     if (KeptSound(key, began, keep, failures)) return;

@@ -15,7 +15,8 @@
 // the string, and a verdict whose time is over is dropped at the next look-up, so a string is not
 // held a moment longer than its verdict.
 
-#include <array>
+#include "platform/crypto/Sha256.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,7 @@ public:
 
 private:
     using Time = std::chrono::steady_clock::time_point;
-    using Digest = std::array<unsigned char, 32>;
-    struct DigestHash {
-        std::size_t operator()(const Digest& digest) const noexcept;
-    };
-
-    static Digest DigestOf(const std::string& connectionString);
+    using Digest = crypto::Sha256Digest;
 
     // Whether the string's sound verdict is still kept; else the failures counted so far. Drops
     // every verdict whose time is over.
@@ -64,7 +60,7 @@ private:
 
     Check check_;
     mutable std::mutex mutex_;
-    std::unordered_map<Digest, Time, DigestHash> sound_;   // digest of the string -> when its sound check began
+    std::unordered_map<Digest, Time, crypto::DigestHash> sound_;   // digest of the string -> when its sound check began
     std::uint64_t failures_ = 0;                     // checks that failed, of any string
 };
 

@@ -112,9 +112,6 @@ const char* const kValidateUser =
 
 const char* const kValidateUserEx = "Select U.Clave From  Usuario u Where IdUsuario=";
 const char* const kChangePassword = "Update Usuario set Clave = ? WHERE IdUsuario = ";
-// The columns the dictionary keeps enciphered under the installation's dictionary key.
-const char* const kStoredCiphers = "Select Clave From Usuario Where Clave Is Not Null Union All "
-                                   "Select ClaveBD From Empresa Where ClaveBD Is Not Null";
 
 const char* const kFieldsLabel = "Select Titulo From Campo Where Campo = ?";
 const char* const kDatasetLabel = "Select Titulo From Dataset Where Dataset = ?";

@@ -51,7 +51,6 @@ extern const char* const kUserCompanies;
 extern const char* const kValidateUser;
 extern const char* const kValidateUserEx;        // + user id
 extern const char* const kChangePassword;        // + user id
-extern const char* const kStoredCiphers;         // every enciphered secret the dictionary keeps
 extern const char* const kFieldsLabel;
 extern const char* const kDatasetLabel;
 extern const char* const kIsolationLevel[4];     // read uncommitted, read committed, repeatable, serializable

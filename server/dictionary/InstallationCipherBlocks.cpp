@@ -1,8 +1,20 @@
 #include "server/dictionary/InstallationCipherBlocks.h"
 
+#include "platform/crypto/StoredCipherLedger.h"
+#include "platform/sysinfo/SysInfoSettings.h"
 #include "runtime/text/Text.h"
 
 namespace kv::dictionary {
+
+namespace {
+
+// Every installation's passwords are enciphered under the one key Services.Ini names.
+StoredCipherLedger& ledger()
+{
+    return StoredCipherLedger::Of(StoredCipherLedger::BesideKey(sysinfo::LoadSysInfoSettings().dictionaryKeyFile));
+}
+
+} // namespace
 
 InstallationCipherBlocks& InstallationCipherBlocks::OfProcess()
 {
@@ -10,39 +22,25 @@ InstallationCipherBlocks& InstallationCipherBlocks::OfProcess()
     return kept;
 }
 
-std::uint64_t InstallationCipherBlocks::Additions(const std::string& key) const
+void InstallationCipherBlocks::Read(const std::string& key, const std::vector<std::string>& stored)
 {
+    ledger().Add(stored);
     std::lock_guard lock(mutex_);
-    const auto found = entries_.find(text::fold(key));
-    return found == entries_.end() ? 0 : found->second.additions;
+    read_.insert(text::fold(key));
 }
 
-void InstallationCipherBlocks::Replace(const std::string& key, StoredCipherBlocks blocks,
-                                       std::uint64_t additionsBefore)
+void InstallationCipherBlocks::Add(const std::string& encrypted)
 {
-    std::lock_guard lock(mutex_);
-    Entry& entry = entries_[text::fold(key)];
-    if (entry.additions == additionsBefore)
-        entry.blocks = std::move(blocks);
-    else
-        entry.blocks.Merge(blocks);
-    entry.read = true;
-}
-
-void InstallationCipherBlocks::Add(const std::string& key, std::string_view encrypted)
-{
-    std::lock_guard lock(mutex_);
-    Entry& entry = entries_[text::fold(key)];
-    entry.blocks.Add(encrypted);
-    ++entry.additions;
+    ledger().Add({encrypted});
 }
 
 std::optional<bool> InstallationCipherBlocks::CarriedBy(const std::string& key, std::string_view given) const
 {
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(text::fold(key));
-    if (found == entries_.end() || !found->second.read) return std::nullopt;
-    return found->second.blocks.CarriedBy(given);
+    {
+        std::lock_guard lock(mutex_);
+        if (!read_.contains(text::fold(key))) return std::nullopt;
+    }
+    return ledger().CarriedBy(given);
 }
 
 } // namespace kv::dictionary

@@ -1,19 +1,19 @@
 #pragma once
-// The stored cipher blocks of each installation's dictionary (platform/crypto StoredCipherBlocks:
-// every user's Clave, every company's ClaveBD, the dictionary's own connection password), kept for
-// the whole process under the installation identifier (ignoring case), as the dictionary's
-// connection data is. The data object reads them with the dictionary, at start-up and at every
-// refresh; a password change adds the new password's blocks at once; a data module that finds
-// nothing kept reads them itself. Only identifiers whose dictionary was read are kept. Thread-safe.
+// The stored cipher blocks the password checks refuse, for each installation the process serves:
+// every block ever stored under the installation's password key (platform/crypto
+// StoredCipherLedger, the file beside the key Services.Ini names), so a password once replaced
+// stays refused after a refresh and after a restart. The data object reads the dictionary's blocks
+// (every user's Clave, every company's ClaveBD, the dictionary's own connection password) at
+// start-up and at every refresh; a password change adds the stored text at once; a data module
+// that finds an installation not yet read reads it itself. Thread-safe.
 
-#include "platform/crypto/StoredCipherBlocks.h"
-
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::dictionary {
 
@@ -21,27 +21,18 @@ class InstallationCipherBlocks {
 public:
     static InstallationCipherBlocks& OfProcess();
 
-    // The number of additions made to the installation's blocks so far: a reader takes it before it
-    // reads the dictionary and hands it to Replace.
-    std::uint64_t Additions(const std::string& key) const;
-    // Keeps the blocks just read for the installation in place of the kept ones; when blocks were
-    // added while they were being read, both are kept, so an added block is never lost.
-    void Replace(const std::string& key, StoredCipherBlocks blocks, std::uint64_t additionsBefore);
-    // Adds the blocks of a text the dictionary now stores (a changed password).
-    void Add(const std::string& key, std::string_view encrypted);
-    // Whether `given` carries a stored block of the installation; none when its dictionary has not
-    // been read yet.
+    // Adds the texts the installation's dictionary stores, as just read, and counts it as read.
+    void Read(const std::string& key, const std::vector<std::string>& stored);
+    // Adds a text the dictionary is about to store (a changed password): before it is stored, so
+    // that a failure here leaves the old password in place.
+    void Add(const std::string& encrypted);
+    // Whether `given` carries a block ever stored under the installation's key; none when its
+    // dictionary has not been read by this process yet.
     std::optional<bool> CarriedBy(const std::string& key, std::string_view given) const;
 
 private:
-    struct Entry {
-        StoredCipherBlocks blocks;
-        std::uint64_t additions = 0;
-        bool read = false;   // the dictionary's blocks are in, not only additions
-    };
-
     mutable std::mutex mutex_;
-    std::map<std::string, Entry> entries_;   // by folded identifier
+    std::set<std::string> read_;   // folded identifiers
 };
 
 } // namespace kv::dictionary

@@ -138,19 +138,21 @@ public:
     void ValidateUserPassWord(const std::string& UserName, const std::string& Password, bool& Valid, Variant& Value);
     // Raises ETalvo 1005 when there is no such user.
     bool ValidateUserPassWordEx(std::int32_t UserId, const std::string& Password);
-    // Stores the new password (as the caller sends it) only when the old one matches; a wrong old
-    // password is an error result (ETalvo 1006) and changes nothing, as is a new one of more than
-    // MaxPasswordCipherBlocks blocks (kv::ECipherError).
+    // Stores the new password only when the old one matches, enciphered afresh (never the bytes the
+    // caller sent, which it may send again); a wrong old password is an error result (ETalvo 1006)
+    // and changes nothing, as is a new one of more than MaxPasswordCipherBlocks blocks or one that
+    // does not decipher (kv::ECipherError).
     // A given password is refused (does not match) without deciphering anything when it has more than
     // MaxPasswordCipherBlocks blocks or carries a block of any cipher text the dictionary stores
-    // (every user's Clave, every company's ClaveBD, the dictionary's connection password): stored
-    // bytes are no proof of knowing the password. The new password's blocks join the stored ones.
+    // (every user's Clave, every company's ClaveBD, the dictionary's connection password), now or
+    // ever before: stored bytes are no proof of knowing the password. The stored text's blocks join
+    // the stored ones before it is stored.
     void ChangePassword(std::int32_t UserId, const std::string& OldPassword, const std::string& NewPassword,
                         Variant& Value);
 
-    // Reads the blocks of every cipher text the dictionary stores and keeps them for the process in
-    // place of those read before (InstallationCipherBlocks); the password checks refuse them. The
-    // data object calls it whenever it loads the dictionary. Raises what the read raises.
+    // Reads the blocks of every cipher text the dictionary stores and adds them to those kept for
+    // good (InstallationCipherBlocks); the password checks refuse them. The data object calls it
+    // whenever it loads the dictionary. Raises what the read raises.
     void ReadStoredCipherBlocks();
 
     // ---- Label readers (the exception driver's) ------------------------------------------------

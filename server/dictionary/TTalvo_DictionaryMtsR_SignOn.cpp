@@ -2,9 +2,10 @@
 // readers of the exception driver.
 
 #include "platform/crypto/EncryptText.h"
-#include "platform/crypto/StoredCipherBlocks.h"
+#include "platform/crypto/StoredCipherTexts.h"
 #include "platform/except/ETalvo.h"
 #include "platform/sysinfo/TKvSysInfoGateWay.h"
+#include "platform/sysinfo/SysInfoSettings.h"
 #include "platform/sysinfo/TSPStringConnection.h"
 #include "platform/sysinfo/TSysInfo.h"
 #include "runtime/text/Text.h"
@@ -90,15 +91,11 @@ bool TTalvo_DictionaryMtsR::CarriesStoredBlock(const std::string& given)
 // system-information service: it is refused as well.
 void TTalvo_DictionaryMtsR::ReadStoredCipherBlocks()
 {
-    InstallationCipherBlocks& stored = InstallationCipherBlocks::OfProcess();
-    const std::uint64_t additions = stored.Additions(key_);
-    StoredCipherBlocks blocks;
-    blocks.Add(sysinfo::TKvSysInfoGateWay::SysServerNewInstance(key_)->ConnectionStream());
-    statement_ = st::kStoredCiphers;
-    RecordsetRef rows = OpenQuery(statement_, adXactReadUncommitted);
-    if (rows && rows->RecordCount() > 0)
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) blocks.Add(VarToStr(rows->Value(0)));
-    stored.Replace(key_, std::move(blocks), additions);
+    std::vector<std::string> stored{sysinfo::TKvSysInfoGateWay::SysServerNewInstance(key_)->ConnectionStream()};
+    const IsolationLevelEnum level = adXactReadUncommitted;
+    Reconnect(false, &level);
+    for (std::string& text : ReadStoredCipherTexts(connection_.Connection())) stored.push_back(std::move(text));
+    InstallationCipherBlocks::OfProcess().Read(key_, stored);
 }
 
 void TTalvo_DictionaryMtsR::GetRolesByUserIdCompanyId(std::int32_t UserId, std::int32_t CompanyId, Variant& Data,
@@ -152,11 +149,17 @@ void TTalvo_DictionaryMtsR::ChangePassword(std::int32_t UserId, const std::strin
             throw ECipherError("La nueva contraseña cifrada tiene más bloques de los admitidos");
         if (!ValidateUserPassWordEx(UserId, OldPassword))
             throw ETalvo(component_, "ChangePassword", kWrongOldPassword, "");
+        // The text sent is not what is stored: the caller (and whoever saw the call) never holds the
+        // stored bytes, and may sign on with its own text later.
+        const std::string stored =
+            NewPassword.empty() ? std::string()
+                                : ReencipherWithOwnerOnlyKey(NewPassword, sysinfo::LoadSysInfoSettings().dictionaryKeyFile,
+                                                             MaxPasswordCipherBlocks);
+        InstallationCipherBlocks::OfProcess().Add(stored);
         Reconnect(false, nullptr);
         statement_ = st::kChangePassword + std::to_string(UserId);
-        const Variant parameters[] = {Variant(NewPassword)};
+        const Variant parameters[] = {Variant(stored)};
         connection_.Connection().Execute(statement_, parameters);
-        InstallationCipherBlocks::OfProcess().Add(key_, NewPassword);
     });
 }
 

@@ -12,15 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace kv::host {
 
 HostConnection::HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello,
                                InterpreterLimits limits, ChannelLimits channelLimits, WorkerPool& workers,
                                CallGate& gate, std::function<void()> ended, std::shared_ptr<const HeldSessions> sessions,
-                               std::chrono::milliseconds sessionIdleTimeout)
+                               ConnectionDeadlines deadlines)
     : fd_(fd), factory_(std::move(factory)), hello_(std::move(hello)), limits_(limits), channelLimits_(channelLimits),
-      ended_(std::move(ended)), sessions_(std::move(sessions)), sessionIdleTimeout_(sessionIdleTimeout), workers_(workers),
-      gate_(gate), reader_(&HostConnection::serve, this)
+      ended_(std::move(ended)), sessions_(std::move(sessions)), deadlines_(deadlines),
+      accepted_(std::chrono::steady_clock::now()), workers_(workers), gate_(gate), reader_(&HostConnection::serve, this)
 {
 }
 
@@ -63,11 +65,15 @@ void HostConnection::serveOne(BlockChannel& channel, TDataBlockInterpreter& inte
 }
 
 // A signed-on client may leave its session open between calls (over lunch), still not for ever.
-// Anyone may make an object without signing on, so objects alone earn no more than IdleTimeout.
+// Anyone may make an object without signing on, so objects alone earn no more than IdleTimeout,
+// and no more than what is left of the connection's lifetime.
 std::chrono::milliseconds HostConnection::idleTimeout(const HostInterpreter& interpreter) const
 {
     const bool session = sessions_->any() || (hello_->isPeer() && interpreter.HoldsObjects());
-    return session ? sessionIdleTimeout_ : channelLimits_.idleTimeout;
+    if (session) return deadlines_.sessionIdleTimeout;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(accepted_ + deadlines_.unsignedLifetime -
+                                                                   std::chrono::steady_clock::now());
+    return std::clamp(left, std::chrono::milliseconds(0), channelLimits_.idleTimeout);
 }
 
 void HostConnection::serve() noexcept
@@ -79,7 +85,9 @@ void HostConnection::serve() noexcept
         HostInterpreter interpreter(channel, factory_, limits_, *hello_);
         channel->setInterpreter(&interpreter);
         while (!channel->damaged()) {
-            channel->setIdleTimeout(idleTimeout(interpreter));
+            const std::chrono::milliseconds wait = idleTimeout(interpreter);
+            if (wait.count() == 0) break;   // the lifetime passed: closed between calls
+            channel->setIdleTimeout(wait);
             DataBlockRef block;
             try {
                 block = channel->read();

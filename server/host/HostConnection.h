@@ -11,7 +11,9 @@
 //
 // Between calls a connection waits for its next block at most IdleTimeout, or SessionIdleTimeout
 // while one of its objects holds a signed-on session (or, after a good peer hello, while it holds
-// any object: the peer server proved the installation's key).
+// any object: the peer server proved the installation's key). Without either it lives at most
+// UnsignedLifetime from its accept, however busy: it is closed between calls once that passed, so
+// a caller that never signs on cannot keep a slot by calling now and then.
 
 #include "platform/socket/BlockChannel.h"
 #include "platform/socket/TDataBlockInterpreter.h"
@@ -31,13 +33,19 @@ class HostInterpreter;
 class PeerHelloServer;
 class WorkerPool;
 
+// A connection's deadlines beyond the channel's own.
+struct ConnectionDeadlines {
+    std::chrono::milliseconds sessionIdleTimeout;   // the wait for a block while a session is held
+    std::chrono::milliseconds unsignedLifetime;     // from the accept, while none is held
+};
+
 class HostConnection {
 public:
     // Takes `fd`; starts serving at once. `ended` is called on the reader thread as it ends.
     // `sessions` counts the connection's objects that hold a signed-on session.
     HostConnection(int fd, LocalObjectFactory factory, std::shared_ptr<PeerHelloServer> hello, InterpreterLimits limits,
                    ChannelLimits channelLimits, WorkerPool& workers, CallGate& gate, std::function<void()> ended,
-                   std::shared_ptr<const HeldSessions> sessions, std::chrono::milliseconds sessionIdleTimeout);
+                   std::shared_ptr<const HeldSessions> sessions, ConnectionDeadlines deadlines);
     // Closes the socket and waits for the reader.
     ~HostConnection();
     HostConnection(const HostConnection&) = delete;
@@ -50,6 +58,7 @@ public:
 private:
     void serve() noexcept;
     void serveOne(BlockChannel& channel, TDataBlockInterpreter& interpreter, const DataBlockRef& block);
+    // The wait for the next block; zero when the connection's lifetime is over.
     std::chrono::milliseconds idleTimeout(const HostInterpreter& interpreter) const;
 
     const int fd_;
@@ -59,7 +68,8 @@ private:
     const ChannelLimits channelLimits_;
     const std::function<void()> ended_;
     const std::shared_ptr<const HeldSessions> sessions_;
-    const std::chrono::milliseconds sessionIdleTimeout_;
+    const ConnectionDeadlines deadlines_;
+    const std::chrono::steady_clock::time_point accepted_;
     WorkerPool& workers_;
     CallGate& gate_;
     std::atomic<bool> finished_{false};

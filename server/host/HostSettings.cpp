@@ -207,6 +207,7 @@ HostSettings LoadHostSettings(const CommandLine& line, const std::filesystem::pa
     // A signed-on client never gets less time than one that is not.
     settings.sessionIdleTimeout = std::max(
         settings.idleTimeout, ini.milliseconds("Limits", "SessionIdleTimeout", settings.sessionIdleTimeout, kMaxLimitMs));
+    settings.unsignedLifetime = ini.milliseconds("Limits", "UnsignedLifetime", settings.unsignedLifetime, kMaxLimitMs);
     settings.sendTimeout = ini.milliseconds("Limits", "SendTimeout", settings.sendTimeout, kMaxLimitMs);
     settings.connectTimeout = std::chrono::milliseconds(ini.number("Remote", "ConnectTimeout", 5000, 1, kMaxConnectMs));
     settings.callTimeout = std::chrono::milliseconds(ini.number("Remote", "CallTimeout", 15000, 1, kMaxCallMs));

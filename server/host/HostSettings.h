@@ -48,6 +48,9 @@ struct HostSettings {
     // [Limits] SessionIdleTimeout: no block begun while an object holds a signed-on session (never
     // shorter than IdleTimeout).
     std::chrono::milliseconds sessionIdleTimeout{14400000};
+    // [Limits] UnsignedLifetime: a connection holding no signed-on session, from its accept (closed
+    // between calls once it passed).
+    std::chrono::milliseconds unsignedLifetime{3600000};
     std::chrono::milliseconds sendTimeout{30000};        // [Limits] SendTimeout: a reply written whole
     std::chrono::milliseconds connectTimeout{5000};      // [Remote] ConnectTimeout
     std::chrono::milliseconds callTimeout{15000};        // [Remote] CallTimeout: one call, to its whole reply

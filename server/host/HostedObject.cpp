@@ -45,16 +45,18 @@ HResult HostedObject::GetIDsOfNames(std::string_view name, DispId& id) const noe
 HResult HostedObject::Invoke(DispId id, std::uint16_t kind, std::span<Variant> args, Variant* result,
                              ExcepInfo* excep) noexcept
 {
-    HResult hr = E_FAIL;
-    try {
-        handle_->call(caller_, [&](ServerObject& object) { hr = lateBound(object).Invoke(id, kind, args, result, excep); });
-    } catch (const std::exception& e) {
-        return failure(excep, e.what());
-    } catch (...) {
-        return failure(excep, "Unknown exception");
-    }
-    if (watch_) watch_->observe(id, kind, args, hr);
-    return hr;
+    const auto call = [&]() noexcept {
+        HResult hr = E_FAIL;
+        try {
+            handle_->call(caller_, [&](ServerObject& object) { hr = lateBound(object).Invoke(id, kind, args, result, excep); });
+        } catch (const std::exception& e) {
+            return failure(excep, e.what());
+        } catch (...) {
+            return failure(excep, "Unknown exception");
+        }
+        return hr;
+    };
+    return watch_ ? watch_->watch(id, kind, args, call) : call();
 }
 
 } // namespace kv::host

@@ -1,6 +1,7 @@
 #include "server/host/VostrelHost.h"
 
 #include "runtime/complus/ComPlusHost.h"
+#include "platform/guard/SignOnSource.h"
 #include "platform/socket/BlockChannel.h"
 #include "server/host/HeldSessions.h"
 #include "server/host/HostConnection.h"
@@ -192,17 +193,19 @@ void VostrelHost::accept(int listener, bool local)
     if (!local) {
         caller = PeerPolicy::networkCaller();
         peer.who = addressText(address);
-        caller->origin = peer.who;
     } else if (const std::optional<ucred> credentials = credentialsOf(fd)) {
         caller = policy_.callerOf(credentials->uid, credentials->gid);
         peer.who = std::to_string(credentials->uid);
     }
     if (!caller) return refuse(fd, kAccessDenied);
     if (!hasRoomFor(peer)) return refuse(fd, kTooManyConnections);
+    // What the connection's password checks and forwarded calls count against.
+    caller->origin = guard::SignOnSourceOf(fd);
 
     const InterpreterLimits limits{settings_.maxBlockBytes, settings_.maxObjects};
     const ChannelLimits channelLimits{settings_.maxBlockBytes, settings_.blockTimeout, settings_.idleTimeout,
                                       settings_.sendTimeout};
+    const ConnectionDeadlines deadlines{settings_.sessionIdleTimeout, settings_.unsignedLifetime};
     try {
         // The hello may turn the connection into a peer server's; objects are made for whoever it
         // is when they are made (no object is made before a hello: a hello after a call is refused).
@@ -217,7 +220,7 @@ void VostrelHost::accept(int listener, bool local)
         };
         connections_.push_back(Served{peer, std::make_unique<HostConnection>(fd, std::move(factory), hello, limits,
                                                                              channelLimits, *workers_, gate_, ended,
-                                                                             sessions, settings_.sessionIdleTimeout)});
+                                                                             sessions, deadlines)});
     } catch (...) {
         ::close(fd);
     }

@@ -5,10 +5,12 @@
 //   DescriptorLongKeyFile=Keys/DescriptorLong.pem   private key of long-form descriptors
 //   ComputerName=                                   this server's name when the system's is not wanted
 //                                                   (at most 20 bytes: the descriptor's server part)
-//   SignOnFailures=5          wrong sign-ons a user name gets from its unfamiliar callers together
-//                             (and from each familiar caller) before a back-off window (1..100)
-//   SignOnBackOff=1           seconds of its first window; each next one doubles (1..3600)
-//   SignOnBackOffLimit=300    seconds the window grows to at most (SignOnBackOff..86400)
+//   SignOnFailures=5          wrong passwords (and unknown names) a source of sign-ons gets before
+//                             its first back-off window, whatever names it gives (1..100)
+//   SignOnBackOff=1           seconds of a source's first window; each next one doubles (1..3600)
+//   SignOnBackOffLimit=300    seconds the window grows to at most (SignOnBackOff..86400); a
+//                             source's failures are forgotten after a day without one (longer
+//                             when this limit makes a fresh start worth more guesses)
 //   CompanyStatusKept=5       seconds a company database found sound is not checked again at
 //                             sign-on (0..60; 0 checks at every sign-on)
 // Relative paths are taken from the folder of the ini file. Both keys must be readable by their

@@ -14,6 +14,7 @@
 #include "server/objects/ITalvoData.h"
 #include "server/objects/SessionPropertiesText.h"
 #include "server/objects/SignOnBackOff.h"
+#include "server/objects/SignOnRecord.h"
 #include "server/objects/TTalvoSessionCalls.h"
 #include "server/objects/TTalvoSessionDispatch.h"
 #include "server/system/Descriptor.h"
@@ -28,6 +29,7 @@ constexpr const char* KillMethod = "KillSession";
 constexpr std::int32_t OwnSession = 1416;
 constexpr std::int32_t SignOnNotPermitted = 1418;
 constexpr std::int32_t NoSuchUser = 1005;
+constexpr std::int32_t WrongOldPassword = 1006;
 // The list of signed-on users shows a session without its installation part.
 constexpr std::size_t ListedDescriptorLength = PlainDescriptorLength - InstallationPartWidth;
 
@@ -72,21 +74,35 @@ bool IsUnknownUser(const Variant& vresult)
     return IsFailedVResult(vresult) && TVarResult::VResultToVarResult(vresult)->ErrorCode == NoSuchUser;
 }
 
-// A sign-on under the back-off of the name it gives: a user's count, whatever spelling reached the
-// user, or the unknown name's.
-guard::GuessPolicy::Attempt BeginSignOn(const std::string& installation, const recSessionProperties& session,
-                                       const SignOnUser& user, const std::string& caller)
+// A password check under the back-off of the source of the call.
+guard::GuessPolicy::Attempt BeginPasswordCheck(const std::string& source)
 {
-    const guard::GuessedName name =
-        user.userId != 0 ? GuessedUser(user) : GuessedUnknownName(installation, session.Domain, session.UserName);
-    return SignOnGuesses().Begin(name, caller, KeptObjectSettings().signOnBackOff);
+    return SignOnGuesses().Begin(source, KeptObjectSettings().signOnBackOff);
 }
 
 // A failure that opens a back-off window is logged once, with the name and never the password.
-void CountFailure(guard::GuessPolicy::Attempt& attempt, const std::string& userName, const std::string& caller,
+void CountFailure(guard::GuessPolicy::Attempt& attempt, const std::string& userName, const std::string& source,
                   TLogFile& log)
 {
-    if (const auto window = attempt.Failed()) LogGuessWindow(log, userName, caller, *window);
+    if (const auto window = attempt.Failed()) LogGuessWindow(log, userName, source, *window);
+}
+
+// The old password is a password check like a sign-on's, under the back-off of the call's source:
+// held back, the change is answered as a wrong old password without checking it.
+void ChangeCheckedPassword(dictionary::TTalvo_DictionaryMtsR& dictionary, std::int32_t userId,
+                           const std::string& userName, TLogFile& log, const std::string& oldPassword,
+                           const std::string& newPassword)
+{
+    const std::string source = SignOnSource();
+    guard::GuessPolicy::Attempt attempt = BeginPasswordCheck(source);
+    if (!attempt.Allowed()) throw ETalvo(dictionary.Component(), "ChangePassword", WrongOldPassword, "");
+    Variant result;
+    dictionary.ChangePassword(userId, oldPassword, newPassword, result);
+    if (!IsFailedVResult(result))
+        attempt.Succeeded();
+    else if (TVarResult::VResultToVarResult(result)->ErrorCode == WrongOldPassword)
+        CountFailure(attempt, userName, source, log);
+    CheckVResult(result);
 }
 
 } // namespace
@@ -174,6 +190,7 @@ void TTalvoSession::Login(const std::string& aHLNumber, const std::string& aUser
         aTotalAccess = Variant(Session.TotalAccess);
         aTalvoAccess = TalvoAccess;
         aCustomAccess = CustomAccess;
+        SignOnRecord::Issue(descriptor);   // the host's proof of the sign-on, beyond the caller's reach
     });
 }
 
@@ -214,9 +231,8 @@ void TTalvoSession::ChangePassword(const std::string& ClientDescriptor, const st
         Frame("ChangePassword"), ClientDescriptor, Value,
         [&] {
             if (!OpenDictionaryModule(Session.HlNumber)) return;
-            Variant result;
-            DictionaryModule->ChangePassword(Session.IdUsuario, aOldPassword, aNewPassword, result);
-            CheckVResult(result);
+            ChangeCheckedPassword(*DictionaryModule, Session.IdUsuario, QualifiedUserName(), ObjectLog(), aOldPassword,
+                                  aNewPassword);
         },
         [&](ServerObject& remote, const std::string& descriptor) {
             As<ITalvoSession>(remote).ChangePassword(descriptor, aOldPassword, aNewPassword, Value);
@@ -258,7 +274,7 @@ void TTalvoSession::InitLogin()
     SessionFromData(std::move(session));
 }
 
-// InitLogin and the validation of a sign-on under the back-off of its name and caller. The user is
+// InitLogin and the validation of a sign-on under the back-off of its source. The user is
 // found first in the dictionary cache, nothing else read: a network user, whom the transport
 // proves, has no password to guess and is never held back. Any other sign-on held back is answered
 // as a wrong password with nothing read or deciphered, for a user and an unknown name alike. An
@@ -273,13 +289,13 @@ bool TTalvoSession::SignOnChecked(const std::string& installation, const std::fu
         InitLogin();
         return mayValidate() && ValidateUser(installation);
     }
-    const std::string caller = SignOnCaller();
-    guard::GuessPolicy::Attempt attempt = BeginSignOn(installation, Session, user, caller);
+    const std::string source = SignOnSource();
+    guard::GuessPolicy::Attempt attempt = BeginPasswordCheck(source);
     if (!attempt.Allowed()) return false;
     try {
         InitLogin();
     } catch (const EInfoVResult& e) {
-        if (IsUnknownUser(e.VResult())) CountFailure(attempt, QualifiedUserName(), caller, ObjectLog());
+        if (IsUnknownUser(e.VResult())) CountFailure(attempt, QualifiedUserName(), source, ObjectLog());
         throw;
     }
     if (!mayValidate()) return false;
@@ -287,7 +303,7 @@ bool TTalvoSession::SignOnChecked(const std::string& installation, const std::fu
     if (valid)
         attempt.Succeeded();
     else if (Session.UserType == ufTalvo)
-        CountFailure(attempt, QualifiedUserName(), caller, ObjectLog());
+        CountFailure(attempt, QualifiedUserName(), source, ObjectLog());
     return valid;
 }
 

@@ -7,15 +7,16 @@ RecordsetRef indicatorRecordset(const std::vector<IndicatorRow>& rows)
     auto rs = Recordset::Create();
     const char* texts[] = {"NombreTablero", "NombrePanel", "Empresa", "Usuario", "GuidIndicador", "CodigoIndicador",
                            "NombreIndicador", "ResumenDefinicionIndicador", "Variacion"};
-    for (const char* name : texts) rs->Fields().Append(name, adVarChar, 255, adFldUpdatable | adFldIsNullable);
-    rs->Fields().Append("OrdenIndicador", adInteger, 0, adFldUpdatable | adFldIsNullable);
+    constexpr auto kOptional = adFldUpdatable | adFldIsNullable;
+    for (const char* name : texts) rs->Fields().Append(name, adVarChar, kIndicatorTextSize, kOptional);
+    rs->Fields().Append("OrdenIndicador", adInteger, 0, kOptional);
     const char* more[] = {"UsaValorMaximo", "UsaValorMedio", "UsaValorMinimo", "ResultadoTipo", "ResultadoFormato",
                           "ResultadoFunciono", "ResultadoValor", "ReferenciaValorMinimo", "ReferenciaValorMedio",
                           "ReferenciaValorMaximo", "ResultadoAntFunciono", "ResultadoAntValor",
                           "ReferenciaAntValorMinimo", "ReferenciaAntValorMedio", "ReferenciaAntValorMaximo"};
-    for (const char* name : more) rs->Fields().Append(name, adVarChar, 255, adFldUpdatable | adFldIsNullable);
+    for (const char* name : more) rs->Fields().Append(name, adVarChar, kIndicatorTextSize, kOptional);
     for (const char* name : {"InicioUltimaEjecucion", "FinUltimaEjecucion", "InicioUltimaEjecucionAnt", "FinUltimaEjecucionAnt"})
-        rs->Fields().Append(name, adDate, 0, adFldUpdatable | adFldIsNullable);
+        rs->Fields().Append(name, adDate, 0, kOptional);
     rs->Open();
     for (const IndicatorRow& r : rows) {
         rs->AddNew();

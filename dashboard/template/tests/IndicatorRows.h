@@ -24,6 +24,9 @@ struct IndicatorRow {
     double fin = 46000.5;   // 09/12/2025 12:00:00
 };
 
+// The defined size of the recordset's text fields (UTF-16 units): a longer value is refused.
+inline constexpr int kIndicatorTextSize = 255;
+
 RecordsetRef indicatorRecordset(const std::vector<IndicatorRow>& rows);
 
 } // namespace kv::dashboard::testing

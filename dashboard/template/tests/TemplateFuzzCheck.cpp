@@ -4,6 +4,7 @@
 #include "dashboard/template/tests/IndicatorRows.h"
 
 #include "runtime/core/Exceptions.h"
+#include "runtime/data/FieldValue.h"
 
 #include <vector>
 
@@ -39,17 +40,16 @@ std::string checkTemplateInput(std::string_view input)
     rows[1].valor = hostile;
     rows[2].panel = "Otro";
     rows[2].funciono = "N";
+    // An override longer than the fixture's columns hold never reaches the renderer; any other
+    // failure to build the rows is a fault, and is let through.
+    for (std::size_t part = 1; part < parts.size() && part < 4; ++part)
+        if (data_detail::utf16Length(parts[part]) > static_cast<std::size_t>(kIndicatorTextSize)) return {};
     for (IndicatorRow& row : rows) {
         if (parts.size() > 1) row.formato = std::string(parts[1]);
         if (parts.size() > 2) row.valor = std::string(parts[2]);
         if (parts.size() > 3) row.tipo = std::string(parts[3]);
     }
-    RecordsetRef rs;
-    try {
-        rs = indicatorRecordset(rows);
-    } catch (const kv::Exception&) {
-        return {};   // an override longer than the fixture's columns hold: nothing reaches the renderer
-    }
+    const RecordsetRef rs = indicatorRecordset(rows);
     std::string page;
     try {
         page = RenderTemplate(parts[0], *rs, kDefaultGroupField, viewerGroupFieldList());

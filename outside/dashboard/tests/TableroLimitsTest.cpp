@@ -5,7 +5,9 @@
 #include "outside/dashboard/tests/TableroProcess.h"
 #include "outside/slots/testing/ChurnFlood.h"
 #include "platform/crypto/EncryptText.h"
+#include "runtime/os/testing/ActingAccount.h"
 #include "runtime/os/testing/CpuSeconds.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,7 @@ TEST(TableroLimits, SlowDripsAreCutAtTheRequestDeadlineWhileRealCallsAreServed)
     };
     std::vector<Drip> drips;
     for (int i = 0; i < 64; ++i) {
-        const int fd = ConnectFrom(service.port(), "127.0.0.1");
+        const int fd = os::testing::ConnectLoopback(service.port());
         ::send(fd, "P", 1, MSG_NOSIGNAL);
         drips.push_back({fd, Clock::now(), std::nullopt});
     }
@@ -117,7 +119,7 @@ TEST(TableroLimits, IdleConnectionsAreCutAndGiveWayToRealCalls)
 {
     {
         TableroProcess service{SampleData(), {"--idle-timeout", "300"}};
-        const int idle = ConnectFrom(service.port(), "127.0.0.1");
+        const int idle = os::testing::ConnectLoopback(service.port());
         const auto closedAfter = WaitForClose(idle, 5s);
         ::close(idle);
         ASSERT_TRUE(closedAfter) << "an idle connection was kept";
@@ -125,7 +127,7 @@ TEST(TableroLimits, IdleConnectionsAreCutAndGiveWayToRealCalls)
     }
     TableroProcess service{SampleData(), {"--max-connections", "4"}};
     std::vector<int> idle;
-    for (int i = 0; i < 4; ++i) idle.push_back(ConnectFrom(service.port(), "127.0.0.1"));
+    for (int i = 0; i < 4; ++i) idle.push_back(os::testing::ConnectLoopback(service.port()));
     EXPECT_TRUE(VersionAnswered(service.port()));
     EXPECT_TRUE(WaitForClose(idle.front(), 5s)) << "the connection idle longest gave way";
     for (int fd : idle) ::close(fd);
@@ -189,30 +191,32 @@ TEST(TableroLimits, PasswordOfThousandsOfBlocksIsRefusedAtOnce)
     EXPECT_NE(real.find("HTTP/1.1 200"), std::string::npos) << real;
 }
 
-// After three failures for a name, every attempt for it (the right password too, any case of the
-// name) is refused unchecked within the back-off window, for a known and an unknown user alike;
-// other users sign on meanwhile.
+// After three failures from one source (another local account), known and unknown names alike,
+// every attempt from it (the right password too, any case of the name) is refused unchecked within
+// the back-off window; other sources sign on meanwhile.
 TEST(TableroLimits, GuessingIsRefusedWithinTheBackOffWindow)
 {
+    if (::geteuid() != 0) GTEST_SKIP() << "playing another local account needs root";
     TableroProcess service{SampleData(), {"--guess-limit", "3", "--guess-backoff", "60000"}};
     const auto sibling = [](std::string_view text) { return EncryptText(text, TestKeys().publicKey); };
-    for (const char* user : {"ana", "nadie"})
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(FaultString(LoginWithPassword(service.port(), user, sibling("mala"), "g1")),
-                      "Usuario o contraseña no válidos");
+    const auto guess = [&](std::string_view user, std::string_view password, const char* client) {
+        const std::string cipher = sibling(password);
+        os::testing::ThreadActsAs nobody;
+        return LoginWithPassword(service.port(), user, cipher, client);
+    };
+    for (const char* user : {"ana", "nadie", "luis"})
+        EXPECT_EQ(FaultString(guess(user, "mala", "g1")), "Usuario o contraseña no válidos");
     for (const char* user : {"ana", "ANA"}) {
         // Refused unchecked, and at once: the answer comes long before the window ends, and it
-        // costs the daemon no more CPU than a checked wrong try of another user does.
+        // costs the daemon no more CPU than a checked wrong try of another source does.
         const double checked = CpuOf(service, [&] { LoginWithPassword(service.port(), "luis", sibling("mala"), "g4"); });
         const double refused = CpuOf(service, [&] {
-            EXPECT_EQ(FaultString(LoginWithPassword(service.port(), user, sibling("secreto"), "g2")),
-                      "Usuario o contraseña no válidos")
-                << user;
+            EXPECT_EQ(FaultString(guess(user, "secreto", "g2")), "Usuario o contraseña no válidos") << user;
         });
         EXPECT_LE(refused, checked + 0.5) << user << ": " << refused << " s against " << checked << " s";
     }
-    const std::string luis = LoginWithPassword(service.port(), "luis", sibling("otra"), "g3");
-    EXPECT_NE(luis.find("HTTP/1.1 200"), std::string::npos) << luis;
+    const std::string ana = LoginWithPassword(service.port(), "ana", sibling("secreto"), "g3");
+    EXPECT_NE(ana.find("HTTP/1.1 200"), std::string::npos) << ana;
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <openssl/pem.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,7 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -177,27 +175,9 @@ int ClosedPort()
     return os::testing::UnusedLoopbackPort();
 }
 
-int ConnectFrom(int port, const char* source)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        throw std::runtime_error(std::string("no connection from ") + source);
-    }
-    return fd;
-}
-
 std::string RawExchange(int port, std::string_view request, const char* source)
 {
-    const int fd = source ? ConnectFrom(port, source) : os::testing::ConnectLoopback(port);
+    const int fd = source ? os::testing::ConnectLoopbackFrom(port, source) : os::testing::ConnectLoopback(port);
     std::string_view rest = request;
     while (!rest.empty()) {
         const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);

@@ -74,10 +74,6 @@ Ended RunTablerod(const std::vector<std::string>& arguments);
 // A port on loopback where nothing listens (bound, then closed).
 int ClosedPort();
 
-// A connection to 127.0.0.1:port from the given loopback source address (127.0.0.x): a peer that
-// the daemon sees at an address of its own.
-int ConnectFrom(int port, const char* source);
-
 // Sends the bytes to 127.0.0.1:port and reads until the server closes or a whole answer (by its
 // Content-Length) came. Answers the raw HTTP answer. The connection comes from the loopback
 // address `source` when one is given.

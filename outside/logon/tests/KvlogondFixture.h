@@ -24,10 +24,10 @@ inline constexpr const char* kPacifico = "Distribuidora Pacífico S.A.";
 inline constexpr const char* kNoPassword = "SIN_PWD";
 
 // The installation and its services, shared by the tests of one process. `hostLimits` adds
-// vostreld [Limits] lines.
+// vostreld [Limits] lines; `signOnFailures` 0 leaves vostreld's own number of free failures.
 class Installation {
 public:
-    explicit Installation(const std::string& hostLimits = "")
+    explicit Installation(const std::string& hostLimits = "", int signOnFailures = 100)
     {
         demo::DemoServicesSetup setup;
         setup.root = root_.path();
@@ -35,12 +35,14 @@ public:
         setup.sysinfoProgram = KV_SYSINFOD;
         setup.hostProgram = KV_VOSTRELD;
         setup.serverLibrary = KV_VOSTREL_LIBRARY;
-        setup.signOnFailures = 100;   // the tests' many wrong passwords must not hold the users back
+        setup.signOnFailures = signOnFailures;   // the tests' many wrong passwords must not hold the users back
         setup.moreLimits = hostLimits;
         services_ = std::make_unique<demo::DemoServices>(setup);
     }
     const fs::path& Root() const { return root_.path(); }
     std::string SessionSocket() const { return services_->UnixSocket().socketPath; }
+    demo::DaemonAddress SessionTcp() const { return services_->Tcp(); }
+    pid_t SessionServerPid() const { return services_->Host().Pid(); }
 
 private:
     kv::testing::TempFolder root_;

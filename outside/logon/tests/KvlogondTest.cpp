@@ -4,6 +4,8 @@
 
 #include "outside/logon/tests/KvlogondFixture.h"
 #include "outside/logon/TLogOnServer.h"
+#include "demo/remote/RemoteSession.h"
+#include "platform/db/HexText.h"
 #include "platform/socket/tests/RawExchange.h"
 #include "runtime/data/Recordset.h"
 
@@ -152,6 +154,29 @@ TEST_F(Kvlogond, ChangePasswordTakesTheOldOne)
     EXPECT_TRUE(SignOn(*again, "nueva", kPacifico, message)) << message;
     EXPECT_TRUE(server->GetUser()->ChangePassword("nueva", "demo"));   // the installation is shared
     again->LogOff();
+    server->LogOff();
+}
+
+// After a password change the session signs on again with a text of its own, never the bytes the
+// dictionary stores (which vostreld refuses): changing company works, the sibling programs' argument
+// 5 signs on where it is used, and so on after changing back.
+TEST_F(Kvlogond, APasswordChangeKeepsTheNextSignOnsWorking)
+{
+    auto server = daemon_->Connect();
+    std::string message;
+    ASSERT_TRUE(SignOn(*server, "demo", kPacifico, message)) << message;
+    ASSERT_TRUE(server->GetUser()->ChangePassword("demo", "nueva"));
+    EXPECT_TRUE(server->ChangeCompany(1, message)) << "after the change: " << message;
+
+    const std::string argument5 = HexToText(server->GetUser()->EncryptedPassword());
+    demo::RemoteSession sibling(demo::DaemonAddress{installation_->SessionSocket()});
+    const demo::SignOnAnswer answer =
+        sibling.Login(kInstallation, server->GetUser()->UserName(), argument5, "Prueba", kPacifico);
+    EXPECT_TRUE(answer.ok) << "the sibling programs' password is refused";
+    if (answer.ok) sibling.LogOut(answer.descriptor);
+
+    ASSERT_TRUE(server->GetUser()->ChangePassword("nueva", "demo"));
+    EXPECT_TRUE(server->ChangeCompany(2, message)) << "after changing back: " << message;
     server->LogOff();
 }
 

@@ -1,11 +1,11 @@
 #include "outside/slots/testing/ChurnFlood.h"
 
 #include "runtime/core/testing/TestThread.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,23 +26,11 @@ struct Held {
 // A connection begun from 127.0.0.<host> without waiting for it to complete; -1 on failure.
 int ConnectFrom(int host, int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7f000000u | static_cast<std::uint32_t>(host));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-        ::close(fd);
-        return -1;
+    try {
+        return os::testing::ConnectLoopbackFrom(port, "127.0.0." + std::to_string(host), {.beginOnly = true});
+    } catch (const std::runtime_error&) {
+        return -1;   // out of ports for a moment: the flood tries again on its next round
     }
-    return fd;
 }
 
 // Closed with a reset: the flood's own replacements leave no port waiting.

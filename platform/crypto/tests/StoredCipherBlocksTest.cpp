@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kv::cryptotest {
@@ -21,6 +22,18 @@ std::string Respelled(std::string cipher)
     char& last = cipher[cipher.size() - 3];
     last = alphabet[alphabet.find(last) ^ 1];
     return cipher;
+}
+
+// The one digest helper is SHA-256 itself (the standard's own example), and its hash spreads on the
+// digest's leading bytes.
+TEST(Sha256, DigestsAsTheStandardSays)
+{
+    const crypto::Sha256Digest abc = crypto::Sha256("abc");
+    const unsigned char expected[] = {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40,
+                                      0xde, 0x5d, 0xae, 0x22, 0x23, 0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17,
+                                      0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad};
+    EXPECT_TRUE(std::equal(abc.begin(), abc.end(), std::begin(expected)));
+    EXPECT_NE(crypto::DigestHash{}(abc), crypto::DigestHash{}(crypto::Sha256("abd")));
 }
 
 TEST(StoredCipherBlocks, AnyStoredBlockIsFoundInAGivenText)

@@ -1,6 +1,7 @@
-// The guessing policy on a clock moved by hand: windows that double, one check at a time past the
-// free failures, familiar callers that others' failures never hold back, unfamiliar callers that
-// share one window however many they are, and a table that made-up names cannot empty.
+// The guessing policy on a clock moved by hand: failures that count against the source that makes
+// them, free failures and then windows that double, one check at a time past them, a source
+// without failures checked at once however many sign-ons it sends, a bounded table and a quiet time
+// that never buys fresh guesses.
 
 #include "platform/guard/GuessPolicy.h"
 
@@ -17,27 +18,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const GuessedName Ana{"demo\n#2", true};
-
 class GuessPolicyTest : public ::testing::Test {
 protected:
     // A sign-on with a wrong password; answers whether it was checked at all.
-    bool Fail(const GuessedName& name, std::string_view caller)
+    bool Fail(std::string_view source)
     {
-        GuessPolicy::Attempt attempt = policy.Begin(name, caller, limits);
+        GuessPolicy::Attempt attempt = policy.Begin(source, limits);
         if (!attempt.Allowed()) return false;
         attempt.Failed();
         return true;
     }
     // A sign-on with the right password; answers whether it was checked (and so accepted).
-    bool SignOn(const GuessedName& name, std::string_view caller)
+    bool SignOn(std::string_view source)
     {
-        GuessPolicy::Attempt attempt = policy.Begin(name, caller, limits);
+        GuessPolicy::Attempt attempt = policy.Begin(source, limits);
         if (!attempt.Allowed()) return false;
         attempt.Succeeded();
         return true;
     }
-    bool Allowed(const GuessedName& name, std::string_view caller) { return policy.Begin(name, caller, limits).Allowed(); }
+    bool Allowed(std::string_view source) { return policy.Begin(source, limits).Allowed(); }
 
     ManualClock time;
     ScopedSeam<Clock> seam{time};
@@ -49,138 +48,144 @@ protected:
 // checked after a window opens the next one. Attempts inside a window are not checked.
 TEST_F(GuessPolicyTest, WindowsDoubleUpToTheLimit)
 {
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Fail(Ana, "10.0.0.1")) << i;
-    GuessPolicy::Attempt third = policy.Begin(Ana, "10.0.0.1", limits);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Fail("10.0.0.1")) << i;
+    GuessPolicy::Attempt third = policy.Begin("10.0.0.1", limits);
     ASSERT_TRUE(third.Allowed());
     const std::optional<GuessWindow> opened = third.Failed();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->length, 10s);
-    EXPECT_TRUE(opened->shared);
     struct Step { std::chrono::seconds wait; std::chrono::seconds next; };
     for (const Step& s : std::vector<Step>{{10s, 20s}, {20s, 35s}, {35s, 35s}}) {
         time.elapsed += s.wait - 1s;
-        EXPECT_FALSE(Allowed(Ana, "10.0.0.1")) << "inside a window of " << s.wait.count();
+        EXPECT_FALSE(Allowed("10.0.0.1")) << "inside a window of " << s.wait.count();
         time.elapsed += 1s;
-        GuessPolicy::Attempt after = policy.Begin(Ana, "10.0.0.1", limits);
+        GuessPolicy::Attempt after = policy.Begin("10.0.0.1", limits);
         ASSERT_TRUE(after.Allowed()) << "after a window of " << s.wait.count();
         EXPECT_EQ(after.Failed()->length, s.next);
     }
 }
 
-// Checks under way count against the free failures, and past them a count is checked one sign-on
-// at a time: callers that send many at once get no more guesses than one that waits for each answer.
 // A sign-on that ends without an outcome (the server failed, not the password) counts nothing and
 // forgets nothing: the failures before it still open the window on time.
 TEST_F(GuessPolicyTest, ASignOnEndedWithoutAnOutcomeKeepsTheFailures)
 {
-    for (const GuessedName& name : {Ana, GuessedName{"demo\nnadie", false}}) {
-        EXPECT_TRUE(Fail(name, "10.0.0.1"));
-        EXPECT_TRUE(Fail(name, "10.0.0.1"));
-        EXPECT_TRUE(Allowed(name, "10.0.0.1"));   // begun, then dropped
-        EXPECT_TRUE(Fail(name, "10.0.0.1"));
-        EXPECT_FALSE(Allowed(name, "10.0.0.1")) << name.key << ": the third failure opens the window";
-    }
+    EXPECT_TRUE(Fail("10.0.0.1"));
+    EXPECT_TRUE(Fail("10.0.0.1"));
+    EXPECT_TRUE(Allowed("10.0.0.1"));   // begun, then dropped
+    EXPECT_TRUE(Fail("10.0.0.1"));
+    EXPECT_FALSE(Allowed("10.0.0.1")) << "the third failure opens the window";
 }
 
-TEST_F(GuessPolicyTest, SignOnsSentAtOnceGetNoMoreGuesses)
+// A source with no failures of its own is checked at once, any number of sign-ons together, even
+// while another source is held back; one that has failed gets only what is left of its free
+// failures at once, and past them one check at a time.
+TEST_F(GuessPolicyTest, OnlyASourceThatFailedIsCheckedOneAtATime)
 {
+    for (int i = 0; i < 3; ++i) Fail("cuenta 65534");
+    std::vector<GuessPolicy::Attempt> clean;
+    for (int i = 0; i < 8; ++i) clean.push_back(policy.Begin("cuenta 1000", limits));
+    for (const auto& attempt : clean) EXPECT_TRUE(attempt.Allowed());
+    for (auto& attempt : clean) attempt.Succeeded();
+    EXPECT_FALSE(Allowed("cuenta 65534"));
+
+    EXPECT_TRUE(Fail("10.0.0.2"));
     std::vector<GuessPolicy::Attempt> burst;
-    for (int i = 0; i < 3; ++i) burst.push_back(policy.Begin(Ana, "10.0.0." + std::to_string(i), limits));
-    for (const auto& attempt : burst) EXPECT_TRUE(attempt.Allowed());
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.9")) << "three checks under way use up the free failures";
+    for (int i = 0; i < 3; ++i) burst.push_back(policy.Begin("10.0.0.2", limits));
+    EXPECT_TRUE(burst[0].Allowed());
+    EXPECT_TRUE(burst[1].Allowed());
+    EXPECT_FALSE(burst[2].Allowed()) << "two checks under way use up what is left of the free failures";
     for (auto& attempt : burst) attempt.Failed();
 
     time.elapsed += 10s;
-    GuessPolicy::Attempt first = policy.Begin(Ana, "10.0.0.1", limits);
+    GuessPolicy::Attempt first = policy.Begin("10.0.0.2", limits);
     ASSERT_TRUE(first.Allowed());
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.2"));
+    EXPECT_FALSE(Allowed("10.0.0.2")) << "one check at a time past the free failures";
     first.Failed();
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.2")) << "the failure opened the next window";
+    EXPECT_FALSE(Allowed("10.0.0.2")) << "the failure opened the next window";
 }
 
-// For a simulated hour, wrong passwords come five times a second from a thousand unfamiliar
-// addresses, and every ten seconds the user signs on from the caller it signed on from before.
-// The guesses checked stay within the design (three free, then one per window: 10 + 20 + 35 s,
-// then one every 35 s) and the user's right password is checked and accepted every time.
-TEST_F(GuessPolicyTest, GuessesFromManyCallersNeverHoldBackTheFamiliarCaller)
+// For a simulated hour, a thousand guessing sources fail five times a second between them, and
+// every ten seconds a user signs on from a source of its own: it is checked and accepted every time,
+// whatever the others do. A right password forgets nothing of its source's failures.
+TEST_F(GuessPolicyTest, GuessersNeverHoldBackAnotherSource)
 {
-    ASSERT_TRUE(SignOn(Ana, "127.0.0.1"));
-    int checkedGuesses = 0, signOns = 0, accepted = 0;
+    int signOns = 0, accepted = 0;
     for (int tick = 0; tick < 3600 * 5; ++tick) {
         time.elapsed += 200ms;
-        if (Fail(Ana, "10.0." + std::to_string(tick % 1000 / 250) + "." + std::to_string(tick % 250))) ++checkedGuesses;
+        Fail("10.0." + std::to_string(tick % 1000 / 250) + "." + std::to_string(tick % 250));
         if (tick % 50 == 0) {
             ++signOns;
-            if (SignOn(Ana, "127.0.0.1")) ++accepted;
+            if (SignOn("cuenta 1000")) ++accepted;
         }
     }
     EXPECT_EQ(accepted, signOns);
-    EXPECT_LE(checkedGuesses, 3 + 2 + (3600 - 65) / 35 + 1);
-    EXPECT_GE(checkedGuesses, 3);
-}
 
-// A familiar caller's own failures hold back that caller only; the success of an unfamiliar caller
-// makes it familiar without forgetting the failures the unfamiliar callers share; a caller the
-// transport proved nothing about never becomes familiar.
-TEST_F(GuessPolicyTest, EachFamiliarCallerHasItsOwnCount)
-{
-    ASSERT_TRUE(SignOn(Ana, "uid 1000"));
-    ASSERT_TRUE(SignOn(Ana, "127.0.0.1"));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Fail(Ana, "uid 1000")) << i;
-    EXPECT_FALSE(Allowed(Ana, "uid 1000"));
-    EXPECT_TRUE(Allowed(Ana, "127.0.0.1"));
-    EXPECT_TRUE(Allowed(Ana, "10.0.0.1")) << "the unfamiliar callers' count has no failures";
-
-    EXPECT_TRUE(SignOn(Ana, ""));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Fail(Ana, "10.0.0." + std::to_string(i))) << i;
-    EXPECT_FALSE(Allowed(Ana, "")) << "an unproven caller stays unfamiliar";
+    for (int i = 0; i < 3; ++i) Fail("10.1.0.1");
     time.elapsed += 10s;
-    EXPECT_TRUE(SignOn(Ana, "10.0.0.7"));
-    EXPECT_TRUE(Fail(Ana, "10.0.0.8")) << "checked after the window";
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.9")) << "and it opened the next window: the success forgot nothing shared";
-    EXPECT_TRUE(Allowed(Ana, "10.0.0.7")) << "the caller that signed on is familiar now";
+    EXPECT_TRUE(SignOn("10.1.0.1"));
+    EXPECT_TRUE(Fail("10.1.0.1"));
+    EXPECT_FALSE(Allowed("10.1.0.1")) << "the right password gave back no free failures";
 }
 
-// Made-up names fill the unknown names' table, each guessed into a window that ends after the known
-// name's, and make room among themselves: the known name being guessed keeps its count (its next
-// try from an unfamiliar caller is still refused unchecked), the table stays bounded, and a fresh
-// name, known or not, is checked even when every unknown entry is held by a check under way.
-TEST_F(GuessPolicyTest, MadeUpNamesNeverPushOutAKnownNamesCount)
+// One source guessing as fast as it is answered, ten tries a second for two simulated hours, over
+// any user names (they make no difference): the default limits (five free, windows from 1 s
+// doubling to 300 s) allow 5 + 9 checks while the windows grow (511 s) and then one each 300 s, so
+// at most 24 in the first hour and 12 in every hour after.
+TEST_F(GuessPolicyTest, ASourceGuessesAtMostTheStatedRate)
 {
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Fail(Ana, "10.0.0.1")) << i;
+    limits = GuessLimits{};
+    int checked[2] = {0, 0};
+    for (int hour = 0; hour < 2; ++hour)
+        for (int tick = 0; tick < 36000; ++tick) {
+            time.elapsed += 100ms;
+            if (Fail("203.0.113.9")) ++checked[hour];
+        }
+    EXPECT_EQ(checked[0], 24);
+    EXPECT_EQ(checked[1], 12);
+}
+
+// Failures are forgotten only after a day without one (or longer, when the longest window makes a
+// fresh start worth more), never once a window is over: waiting buys no fresh free failures.
+TEST_F(GuessPolicyTest, QuietTimeForgetsFailuresOnlyWhenWaitingBuysNothing)
+{
+    for (int i = 0; i < 3; ++i) Fail("10.0.0.1");
+    time.elapsed += 36s;
+    EXPECT_TRUE(Fail("10.0.0.1"));
+    EXPECT_FALSE(Allowed("10.0.0.1")) << "a failure after the longest window still opens one";
+    time.elapsed += 24h;
+    EXPECT_TRUE(Fail("10.0.0.1"));
+    EXPECT_FALSE(Allowed("10.0.0.1")) << "a day since the first failures, not since the last";
+    time.elapsed += 24h + 1s;
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Fail("10.0.0.1")) << i;
+    EXPECT_TRUE(Allowed("10.0.0.1")) << "a quiet day later the source starts afresh";
+
+    struct Case { GuessLimits limits; std::chrono::steady_clock::duration quiet; };
+    for (const Case& c : std::vector<Case>{{GuessLimits{}, 24h},
+                                           {GuessLimits{5, 1s, 86400s, 10}, 86400s * (5 + 17)},
+                                           {GuessLimits{100, 3600s, 3600s, 10}, 100h}})
+        EXPECT_EQ(GuessPolicy::QuietTime(c.limits), c.quiet) << c.limits.longestWindow.count();
+}
+
+// Sources that fail fill the table and make room among themselves, the one that failed least lately
+// first: the table stays bounded, the guesser that keeps failing keeps its window, a source under
+// check is never dropped, and a source without failures needs no place at all.
+TEST_F(GuessPolicyTest, TheTableOfSourcesStaysBoundedAndKeepsTheActiveGuesser)
+{
+    EXPECT_TRUE(Fail("10.9.9.9"));
+    GuessPolicy::Attempt underWay = policy.Begin("10.9.9.9", limits);
+    ASSERT_TRUE(underWay.Allowed());
     for (int i = 0; i < 5000; ++i) {
         time.elapsed += 1ms;
-        for (int j = 0; j < limits.freeFailures; ++j) Fail(GuessedName{"demo\ninventado" + std::to_string(i), false}, "10.0.0.2");
+        Fail("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250));
+        if (i % 50 == 0) Fail("10.0.0.1");
     }
-    EXPECT_LE(policy.UnknownNamesKept(), limits.maxUnknownNames);
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.3"));
-
-    std::vector<GuessPolicy::Attempt> underWay;
-    for (int i = 0; i < 200; ++i) underWay.push_back(policy.Begin(GuessedName{"demo\nlleno" + std::to_string(i), false}, "10.0.0.2", limits));
-    EXPECT_TRUE(Allowed(GuessedName{"demo\nnuevo", false}, "10.0.0.4"));
-    EXPECT_TRUE(Allowed(GuessedName{"demo\n#5", true}, "10.0.0.4"));
-    GuessPolicy::Attempt fresh = policy.Begin(GuessedName{"demo\notro", false}, "10.0.0.4", limits);
-    ASSERT_TRUE(fresh.Allowed());
-    EXPECT_FALSE(fresh.Failed()) << "one failure opens no window";
-}
-
-// Failures are forgotten after a quiet time: the unfamiliar callers' only after a day, so waiting
-// out the longest window buys no fresh free failures; a familiar caller's own once the longest
-// window is long over.
-TEST_F(GuessPolicyTest, QuietTimeForgetsFailures)
-{
-    ASSERT_TRUE(SignOn(Ana, "127.0.0.1"));
-    for (int i = 0; i < 3; ++i) Fail(Ana, "10.0.0.1");
-    for (int i = 0; i < 2; ++i) Fail(Ana, "127.0.0.1");
-    time.elapsed += 36s;
-    EXPECT_TRUE(Fail(Ana, "10.0.0.1"));
-    EXPECT_FALSE(Allowed(Ana, "10.0.0.1")) << "a failure after the longest window still opens one";
-    EXPECT_TRUE(Fail(Ana, "127.0.0.1"));
-    EXPECT_TRUE(Fail(Ana, "127.0.0.1"));
-    EXPECT_TRUE(Allowed(Ana, "127.0.0.1")) << "the familiar caller's old failures were forgotten";
-    time.elapsed += 24h + 1s;
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Fail(Ana, "10.0.0.1")) << i;
-    EXPECT_TRUE(Allowed(Ana, "10.0.0.1")) << "a day later the shared count starts afresh";
+    EXPECT_LE(policy.SourcesKept(), limits.maxSources);
+    EXPECT_FALSE(Allowed("10.0.0.1")) << "the source failing all along kept its count";
+    underWay.Failed();
+    EXPECT_TRUE(Fail("10.9.9.9"));
+    EXPECT_FALSE(Allowed("10.9.9.9")) << "the source under check kept its failures";
+    EXPECT_TRUE(SignOn("cuenta 1000"));
+    EXPECT_LE(policy.SourcesKept(), limits.maxSources);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/TDataBlockInterpreter.h"
 #include "platform/socket/VariantCodec.h"
+#include "platform/socket/tests/RawExchange.h"
 #include "runtime/core/testing/TestThread.h"
 #include "runtime/variant/Variant.h"
 
@@ -119,10 +120,8 @@ TEST(BlockChannel, APeerDrippingABlockIsCutAtTheBlocksDeadline)
     ASSERT_EQ(::send(pair.peer, block.data(), TDataBlock::kHeaderSize, 0), static_cast<ssize_t>(TDataBlock::kHeaderSize));
     const auto began = std::chrono::steady_clock::now();
     std::thread dripper = TestThread([&] {
-        for (std::size_t at = TDataBlock::kHeaderSize; at < TDataBlock::kHeaderSize + 50 && !cut; ++at) {
-            std::this_thread::sleep_for(100ms);   // the attacker's pace, a fifth of the deadline
-            if (::send(pair.peer, block.data() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) break;
-        }
+        // The attacker's pace, a fifth of the deadline.
+        kv::testing::DripBytes(pair.peer, std::span(block).subspan(TDataBlock::kHeaderSize, 50), 100ms, &cut);
     });
     const DataBlockRef read = channel.read();
     const auto took = std::chrono::steady_clock::now() - began;

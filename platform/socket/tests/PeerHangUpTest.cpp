@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <linux/sockios.h>
 #include <poll.h>
-#include <thread>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <semaphore>
+#include <thread>
 
 namespace kv {
 namespace {
@@ -26,6 +30,18 @@ void holdUntilClientLeaves(int fd)
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 30000) <= 0 || ::read(fd, buffer, sizeof buffer) <= 0) return;
     }
+}
+
+// Until the client's end has taken what the server wrote over TCP: nothing is left unacknowledged
+// (over a Unix socket a write lands in the client's end at once). False when 10 s passed first.
+bool deliveredOverTcp(int fd)
+{
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    for (int unacknowledged = 1; ::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0;) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // The transport thread notices a close on its own time: waited for, within a bound.
@@ -58,10 +74,14 @@ TEST(PeerHangUp, OnlyTheServersCloseIsAHangUp)
     for (const Medium& m : kMedia) {
         for (const Case& c : kCases) {
             const std::string what = std::string(m.what) + ", " + c.what;
+            std::binary_semaphore delivered{0};   // the unasked block lies in the client's end
             BlockServer server(m.unixSocket ? socketPath : std::string(), [&](int fd) {
                 if (!skipBlock(fd)) return;
                 writeBytes(fd, created.data(), created.size());
-                if (c.unasked) writeBytes(fd, unasked.data(), unasked.size());
+                if (c.unasked) {
+                    writeBytes(fd, unasked.data(), unasked.size());
+                    if (m.unixSocket || deliveredOverTcp(fd)) delivered.release();
+                }
                 if (!c.closes) holdUntilClientLeaves(fd);
             });
             TSocketConnection connection;
@@ -76,6 +96,9 @@ TEST(PeerHangUp, OnlyTheServersCloseIsAHangUp)
                     EXPECT_TRUE(connection.Connected()) << what;
                 }
             } else {
+                if (c.unasked) {
+                    EXPECT_TRUE(delivered.try_acquire_for(10s)) << what << ": the block never came";
+                }
                 EXPECT_FALSE(connection.PeerHungUp()) << what;
                 EXPECT_TRUE(connection.Connected()) << what;
             }

@@ -2,8 +2,6 @@
 
 #include "platform/socket/VariantCodec.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -62,16 +60,6 @@ int ConnectUnix(const std::string& path)
                      sizeof address);
 }
 
-int ConnectLoopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connected(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), reinterpret_cast<const sockaddr*>(&address),
-                     sizeof address);
-}
-
 RawAnswer ExchangeRaw(int fd, const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds limit,
                       std::size_t blocksWanted)
 {
@@ -98,6 +86,20 @@ RawAnswer ExchangeRaw(int fd, const std::vector<std::uint8_t>& bytes, std::chron
     ::close(fd);
     answer.blocks = blocksOf(received);
     return answer;
+}
+
+std::size_t DripBytes(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseconds every,
+                      const std::atomic<bool>* stop)
+{
+    std::size_t sent = 0;
+    for (const std::uint8_t byte : bytes) {
+        // The wait between bytes is a wait for the other side's hang-up, so a cut ends the drip at once.
+        pollfd hangUp{fd, POLLRDHUP, 0};
+        if (::poll(&hangUp, 1, static_cast<int>(every.count())) != 0 || (stop && *stop)) break;
+        if (::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) break;
+        ++sent;
+    }
+    return sent;
 }
 
 std::string ErrorText(const DataBlockRef& block)

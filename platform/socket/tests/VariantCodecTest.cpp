@@ -49,6 +49,12 @@ TEST(VariantCodec, ValuesTravelInTheWireFormat)
     Variant empty;
     Variant inner = 5;
     Variant bytes = Variant::bytes("\x01\x02\xFF");
+    // The ends of the ranges of scalars that go by reference with a type word of their own.
+    Variant smallNumber = std::int16_t(-2);
+    Variant error = Variant::missing();
+    Variant truth = true;
+    Variant shortNumber = std::int8_t(-5);
+    Variant longWord = 4000000000u;
 
     struct Case {
         const char* what;
@@ -77,6 +83,16 @@ TEST(VariantCodec, ValuesTravelInTheWireFormat)
         {"long word", Variant(4000000000u), w32(19) + w32(4000000000u), Variant(4000000000u)},
         {"integer by reference", Variant::typedReference(number), w32(0x4003) + w32(7), Variant(7), {true, false}},
         {"text by reference", Variant::typedReference(text), w32(0x4008) + utf16(u"vuelta"), Variant("vuelta"), {true, false}},
+        {"small integer by reference", Variant::typedReference(smallNumber), w32(0x4002) + w16(0xFFFE),
+         Variant(std::int16_t(-2)), {true, false}},
+        {"error by reference", Variant::typedReference(error), w32(0x400A) + w32(0x80020004), Variant::missing(),
+         {true, false}},
+        {"boolean by reference", Variant::typedReference(truth), w32(0x400B) + w16(0xFFFF), Variant(true),
+         {true, false}},
+        {"short integer by reference", Variant::typedReference(shortNumber), w32(0x4010) + w8(0xFB),
+         Variant(std::int8_t(-5)), {true, false}},
+        {"long word by reference", Variant::typedReference(longWord), w32(0x4013) + w32(4000000000u),
+         Variant(4000000000u), {true, false}},
         {"variant by reference", Variant::reference(inner), w32(0x4000) + w32(3) + w32(5), Variant(5), {true, true}},
         {"reference to Empty", Variant::typedReference(empty), w32(0x4000) + w32(0), Variant(), {true, true}},
         {"nil object", Variant::dispatch(nullptr), w32(9) + w32(20) + "NIL_Talvo_Recordset:", Variant::dispatch(nullptr)},
@@ -135,6 +151,7 @@ TEST(VariantCodec, VariantArraysNestAndKeepTheirBounds)
 TEST(VariantCodec, TypesWithoutAWireFormRefuseToBeWritten)
 {
     Variant object = Variant::dispatch(std::make_shared<TDataDispatch>(nullptr, 1));
+    Variant wide = std::int64_t(5);
     struct Case { const char* what; Variant value; std::string message; };
     const std::vector<Case> cases = {
         {"IUnknown", Variant::unknown(nullptr), "Unsupported variant type: 000D"},
@@ -144,6 +161,7 @@ TEST(VariantCodec, TypesWithoutAWireFormRefuseToBeWritten)
         {"array of 64-bit integers", VarArrayCreate({0, 1}, VT_I8), "Unsupported variant type: 2014"},
         {"array of decimals", VarArrayCreate({0, 1}, VT_DECIMAL), "Unsupported variant type: 200E"},
         {"object by reference", Variant::typedReference(object), "Unsupported variant type: 4009"},
+        {"64-bit integer by reference", Variant::typedReference(wide), "Unsupported variant type: 4014"},
     };
     for (const Case& c : cases) {
         TDataBlock block;

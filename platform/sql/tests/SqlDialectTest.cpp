@@ -46,6 +46,9 @@ TEST(SqlDialect, AdaptsTheStatementsSubset)
         {"select GETDATE() as Hoy", "select LOCALTIMESTAMP as Hoy", "select datetime('now', 'localtime') as Hoy"},
         {"select [Nombre], [Order], [Mi Campo] from [Tabla]", "select Nombre, \"order\", \"Mi Campo\" from Tabla",
          "select [Nombre], [Order], [Mi Campo] from [Tabla]"},
+        // Digits may follow a bare name's first character, never be it.
+        {"select [1Campo], [Campo1], [_1] from t", "select \"1Campo\", Campo1, _1 from t",
+         "select [1Campo], [Campo1], [_1] from t"},
         {"select do.Dominio from dominio do where DO.x = 1", "select \"do\".Dominio from dominio \"do\" where \"do\".x = 1",
          "select do.Dominio from dominio do where DO.x = 1"},
         {"Select a From M Where (x = 'N') Union ( Select b From M Where (y <> 'N') ) Order by a ",

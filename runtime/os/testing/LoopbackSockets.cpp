@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,30 @@ int ConnectLoopback(int port)
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         if (fd >= 0) ::close(fd);
         throw std::runtime_error("nobody accepts on 127.0.0.1:" + std::to_string(port));
+    }
+    return fd;
+}
+
+int ConnectLoopbackFrom(int port, const std::string& source, const LoopbackDial& dial)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (dial.beginOnly ? SOCK_NONBLOCK : 0), 0);
+    if (fd < 0) throw std::runtime_error(std::string("no socket: ") + std::strerror(errno));
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+    if (dial.receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &dial.receiveBuffer, sizeof dial.receiveBuffer);
+    sockaddr_in from = LoopbackAddress(0);
+    if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1) {
+        ::close(fd);
+        throw std::runtime_error("not an IPv4 address: " + source);
+    }
+    const sockaddr_in to = LoopbackAddress(port);
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
+                      (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ||
+                       (dial.beginOnly && errno == EINPROGRESS));
+    if (!made) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        throw std::runtime_error("no connection from " + source + " to 127.0.0.1:" + std::to_string(port) + ": " + why);
     }
     return fd;
 }

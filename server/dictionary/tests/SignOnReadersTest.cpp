@@ -5,6 +5,7 @@
 
 #include "platform/except/ETalvo.h"
 #include "platform/crypto/EncryptText.h"
+#include "platform/sysinfo/TSPStringConnection.h"
 #include "runtime/data/connection/Command.h"
 
 #include <ctime>
@@ -188,7 +189,10 @@ TEST_P(SignOnReaders, ChangePasswordStoresTheNewOneWhenTheOldMatches)
     module->ChangePassword(1, Enciphered("clave-ana"), next, value);
     ASSERT_EQ(Failure(value), nullptr);
     Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
-    EXPECT_EQ(VarToStr(stored.Execute()->Value(0)), next);   // stored as sent
+    // Stored enciphered afresh: the same password, never the bytes sent.
+    const std::string kept = VarToStr(stored.Execute()->Value(0));
+    EXPECT_FALSE(SharesCipherBlock(kept, next));
+    EXPECT_EQ(sysinfo::TSPStringConnection::DecryptConnectionStream(kept), "nueva");
     EXPECT_TRUE(module->ValidateUserPassWordEx(1, Enciphered("nueva")));
     EXPECT_FALSE(module->ValidateUserPassWordEx(1, Enciphered("clave-ana")));
 }

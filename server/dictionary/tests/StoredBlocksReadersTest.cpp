@@ -1,13 +1,21 @@
 // No cipher text the dictionary stores is a password, whoever's row it comes from: another user's
 // Clave, a company's ClaveBD or the dictionary's own connection password, all of the same clear
 // text as the user's, are refused at sign-on and as the old password of a change. The stored blocks
-// are read with the dictionary and read again with it.
+// are read with the dictionary and read again with it, and a block once stored stays refused.
 
 #include "server/dictionary/tests/DictionaryTestSupport.h"
 
 #include "server/dictionary/InstallationCipherBlocks.h"
 
+#include "platform/crypto/EncryptText.h"
+#include "platform/crypto/StoredCipherLedger.h"
+#include "platform/sysinfo/SysInfoSettings.h"
 #include "runtime/data/connection/Command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace kv::dictionary::testing {
 namespace {
@@ -20,10 +28,15 @@ protected:
         const Variant parameters[] = {Variant(cipher)};
         Database().Execute(statement, parameters);
     }
-    std::string AnasClave()
+    std::string ClaveOf(int user)
     {
-        Command stored(Database(), "Select Clave From Usuario Where IdUsuario = 1");
+        Command stored(Database(), "Select Clave From Usuario Where IdUsuario = " + std::to_string(user));
         return VarToStr(stored.Execute()->Value(0));
+    }
+    std::string AnasClave() { return ClaveOf(1); }
+    static std::filesystem::path LedgerFile()
+    {
+        return StoredCipherLedger::BesideKey(sysinfo::LoadSysInfoSettings().dictionaryKeyFile);
     }
     // Whether ana signs on with `password`, checked by both readers (they must agree).
     bool SignsOnAsAna(const std::string& password)
@@ -62,16 +75,20 @@ TEST_P(StoredBlocksReaders, OtherRowsStoredTextsOfTheSamePasswordAreRefused)
     EXPECT_TRUE(SignsOnAsAna(Enciphered("clave-ana")));
 }
 
-// A changed password is stored at once: another user cannot sign on with it. A row written behind
-// the readers' back counts once the dictionary is read again.
+// A changed password is stored at once, enciphered afresh: another user cannot sign on with what is
+// stored, and what the changer sent is not it (the changer may sign on with its own text again). A
+// row written behind the readers' back counts once the dictionary is read again.
 TEST_P(StoredBlocksReaders, StoredBlocksFollowChangesAndReadings)
 {
     ASSERT_TRUE(SignsOnAsAna(Enciphered("clave-ana")));   // the stored blocks are read by now
-    const std::string changed = Enciphered("clave-ana");
+    const std::string sent = Enciphered("clave-ana");
     Variant value;
-    Module()->ChangePassword(3, Enciphered("raíz"), changed, value);
+    Module()->ChangePassword(3, Enciphered("raíz"), sent, value);
     ASSERT_EQ(Failure(value), nullptr);
-    EXPECT_FALSE(SignsOnAsAna(changed));
+    const std::string stored = ClaveOf(3);
+    EXPECT_FALSE(SharesCipherBlock(stored, sent)) << "the bytes sent were stored";
+    EXPECT_FALSE(SignsOnAsAna(stored));
+    EXPECT_TRUE(Module()->ValidateUserPassWordEx(3, sent)) << "the changer's own text is refused";
 
     const std::string written = Enciphered("clave-ana");
     Store("Update Empresa Set ClaveBD = ? Where IdEmpresa = 1", written);
@@ -80,27 +97,68 @@ TEST_P(StoredBlocksReaders, StoredBlocksFollowChangesAndReadings)
     EXPECT_TRUE(SignsOnAsAna(Enciphered("clave-ana")));
 }
 
-KV_DICTIONARY_BACKENDS(StoredBlocksReaders);
-
-// A password changed while the dictionary is being read is not lost when the reading is kept.
-TEST(InstallationCipherBlocks, AnAdditionDuringAReadingIsKept)
+// ana changes her password (to the same clear text, the worst case); her Clave from before stays
+// refused after the dictionary is read again and in a process that starts afresh, which finds it in
+// the owner-only file beside the key.
+TEST_P(StoredBlocksReaders, AReplacedClaveStaysRefused)
 {
-    const std::string read = "dW5v", added = "ZG9z";   // any base64 block will do
-    InstallationCipherBlocks kept;
-    EXPECT_EQ(kept.CarriedBy("INST/1", read), std::nullopt) << "nothing read yet";
+    const std::string old = AnasClave();
+    Module()->ReadStoredCipherBlocks();
+    Variant value;
+    Module()->ChangePassword(1, Enciphered("clave-ana"), Enciphered("clave-ana"), value);
+    ASSERT_EQ(Failure(value), nullptr);
+    ASSERT_NE(AnasClave(), old);
+    EXPECT_FALSE(SignsOnAsAna(old)) << "after the change";
+    Module()->ReadStoredCipherBlocks();
+    EXPECT_FALSE(SignsOnAsAna(old)) << "after the dictionary is read again";
 
-    const std::uint64_t before = kept.Additions("inst/1");
-    kept.Add("Inst/1", added);
-    StoredCipherBlocks reading;
-    reading.Add(read);
-    kept.Replace("INST/1", reading, before);
-    EXPECT_EQ(kept.CarriedBy("inst/1", read), true);
-    EXPECT_EQ(kept.CarriedBy("inst/1", added), true);
-
-    // A reading with no addition since it began replaces what was kept.
-    kept.Replace("inst/1", StoredCipherBlocks{}, kept.Additions("inst/1"));
-    EXPECT_EQ(kept.CarriedBy("inst/1", added), false);
+    StoredCipherLedger restarted(LedgerFile());
+    EXPECT_TRUE(restarted.CarriedBy(old)) << "in a new process";
+    EXPECT_TRUE(restarted.CarriedBy(AnasClave()));
+    struct stat info {};
+    ASSERT_EQ(::stat(LedgerFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(SignsOnAsAna(Enciphered("clave-ana")));
 }
+
+// A stored password that cannot be kept for good (the file beside the key is full) is not stored:
+// the old password stays. A damaged file lets no sign-on through.
+TEST_P(StoredBlocksReaders, AFullOrDamagedLedgerStopsAChangeOrASignOn)
+{
+    Module()->ReadStoredCipherBlocks();
+    const std::string before = AnasClave();
+    const auto full = static_cast<off_t>(8 + StoredCipherLedger::MaxBlocks * 16);
+    ASSERT_EQ(::truncate(LedgerFile().c_str(), full), 0);   // zero digests after the header
+    Variant value;
+    Module()->ChangePassword(1, Enciphered("clave-ana"), Enciphered("nueva"), value);
+    EXPECT_NE(Failure(value), nullptr);
+    EXPECT_EQ(AnasClave(), before);
+    EXPECT_TRUE(SignsOnAsAna(Enciphered("clave-ana")));
+
+    std::ofstream(LedgerFile(), std::ios::app | std::ios::binary) << "xyz";
+    bool valid = true;
+    Module()->ValidateUserPassWord("kovex\\ana", Enciphered("clave-ana"), valid, value);
+    EXPECT_FALSE(valid);
+    EXPECT_NE(Failure(value), nullptr);
+}
+
+// A reading adds to what was kept: a password changed before or during it is not forgotten, and an
+// installation counts as read only once its dictionary was.
+TEST_P(StoredBlocksReaders, AReadingForgetsNothingAdded)
+{
+    const std::string read = Enciphered("uno"), added = Enciphered("dos");
+    InstallationCipherBlocks& kept = InstallationCipherBlocks::OfProcess();
+    const std::string installation = key_ + "-otra";
+    EXPECT_EQ(kept.CarriedBy(installation, read), std::nullopt) << "nothing read yet";
+    kept.Add(added);
+    kept.Read(installation, {read});
+    EXPECT_EQ(kept.CarriedBy(installation, read), true);
+    kept.Read(installation, {});
+    EXPECT_EQ(kept.CarriedBy(installation, added), true);
+    EXPECT_EQ(kept.CarriedBy(installation, Enciphered("uno")), false);
+}
+
+KV_DICTIONARY_BACKENDS(StoredBlocksReaders);
 
 } // namespace
 } // namespace kv::dictionary::testing

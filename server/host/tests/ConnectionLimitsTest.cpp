@@ -8,9 +8,11 @@
 
 #include "platform/socket/TDataBlock.h"
 #include "platform/socket/VariantCodec.h"
+#include "platform/socket/tests/RawExchange.h"
 #include "runtime/com/IDispatchObj.h"
 #include "runtime/core/testing/AtScopeEnd.h"
 #include "runtime/core/testing/TestThread.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 #include "runtime/os/testing/OtherAccount.h"
 #include "server/objects/Vostrel_TLB.h"
 
@@ -70,15 +72,7 @@ void setTimeouts(int fd, std::chrono::milliseconds limit)
 // A TCP connection from `from` (any 127.x.y.z address is this machine) to the daemon.
 int connectTcp(int port, const char* from = "127.0.0.1", int receiveBuffer = 0)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from, &address.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    const int fd = os::testing::ConnectLoopbackFrom(port, from, {.receiveBuffer = receiveBuffer});
     setTimeouts(fd, 5s);
     return fd;
 }
@@ -426,13 +420,35 @@ bool signOff(int fd, const std::string& descriptor)
            ReadVariant(*reply, nullptr).isEmpty();
 }
 
+// A Login with every slot passed by value, OK true and a descriptor among them, for an
+// installation that does not exist: what comes back is what the caller wrote. True when answered.
+bool forgedSignOn(int fd)
+{
+    const DataBlockRef created = roundTrip(fd, createSession());
+    if (!created || created->Signature() != (ResultSig | asCreateObject)) return false;
+    const std::string descriptor(64, 'D');
+    const std::vector<Variant> byValue{
+        Variant(std::string_view("NOEXISTE")), Variant(std::string_view("admin")), Variant(std::string()),
+        Variant(std::string_view("CAJA-9")), Variant(std::string()), Variant(true), Variant(descriptor), Variant(true),
+        Variant(), Variant(), Variant()};
+    const DataBlockRef reply = roundTrip(fd, invokeMethod(objects::dispid_ITalvoSession::Login, byValue));
+    return reply && reply->Signature() == (ResultSig | asInvoke);
+}
+
+// Frees the connection's first object (a free has no answer); true once a later call was answered.
+bool freeFirstObject(int fd)
+{
+    const std::vector<std::uint8_t> free = bytesOf(request(asFreeObject, {Variant(std::int32_t(0))}));
+    return sendAll(fd, free.data(), free.size()) && roundTrip(fd, createSession()) != nullptr;
+}
+
 // A server of a real installation with short idle deadlines; each test starts it.
 class SignedOnIdleTest : public TwoServersTest {
 protected:
     SignedOnIdleTest()
     {
         startSrv1AndSrv2_ = false;
-        hostLimits_ = "IdleTimeout=500\nSessionIdleTimeout=8000\n";
+        hostLimits_ = "IdleTimeout=500\nSessionIdleTimeout=8000\nUnsignedLifetime=3000\n";
     }
 
     // Returns once twice IdleTimeout has passed: each empty connection, opened one after the
@@ -449,28 +465,44 @@ protected:
 
 // A client signed on through its session object may idle between its calls past IdleTimeout (its
 // next call comes when two idle deadlines have passed since its last reply), but not past
-// SessionIdleTimeout. Holders whose sign-on was refused, or who signed off again, lose their
-// connections at IdleTimeout: they are found closed long before SessionIdleTimeout could end them.
+// SessionIdleTimeout, and it outlives UnsignedLifetime. Holders whose sign-on was refused or
+// forged (OK and a descriptor passed by value), who signed off again, or whose signed-on object
+// went without a LogOut, lose their connections at IdleTimeout: they are found closed long before
+// SessionIdleTimeout could end them.
 TEST_P(SignedOnIdleTest, ASignedOnClientMayIdleBetweenCallsUntilTheSessionDeadline)
 {
     auto daemon = StartAnotherServer("IDLE", "SRV3", "");
     ASSERT_GT(daemon->port(), 0) << daemon->errors();
     const int refused = connectTcp(daemon->port());
     EXPECT_EQ(signOn(refused, key_, Enciphered("otra"), "CAJA-2"), "");
+    const int forged = connectTcp(daemon->port());
+    EXPECT_TRUE(forgedSignOn(forged));
     const int signedOff = connectTcp(daemon->port());
     const std::string descriptor = signOn(signedOff, key_, Enciphered("r"), "CAJA-3");
     EXPECT_FALSE(descriptor.empty());
     EXPECT_TRUE(signOff(signedOff, descriptor));
+    const int freed = connectTcp(daemon->port());
+    EXPECT_FALSE(signOn(freed, key_, Enciphered("r"), "CAJA-4").empty());
+    EXPECT_TRUE(freeFirstObject(freed));
     waitTwoIdleDeadlines(daemon->port());
-    for (const int fd : {refused, signedOff}) setTimeouts(fd, 2s);
-    EXPECT_TRUE(endedByDaemon(refused)) << "a holder whose sign-on was refused outlived IdleTimeout";
-    EXPECT_TRUE(endedByDaemon(signedOff)) << "a holder that signed off outlived IdleTimeout";
-    ::close(refused);
-    ::close(signedOff);
+    const std::vector<std::pair<int, const char*>> holders{{refused, "whose sign-on was refused"},
+                                                           {forged, "whose sign-on was forged"},
+                                                           {signedOff, "that signed off"},
+                                                           {freed, "whose signed-on object went"}};
+    for (const auto& [fd, what] : holders) {
+        setTimeouts(fd, 2s);
+        EXPECT_TRUE(endedByDaemon(fd)) << "a holder " << what << " outlived IdleTimeout";
+        ::close(fd);
+    }
 
     const int client = connectTcp(daemon->port());
     setTimeouts(client, 30s);
-    ASSERT_FALSE(signOn(client, key_, Enciphered("r"), "CAJA-1").empty()) << daemon->errors();
+    const std::string session = signOn(client, key_, Enciphered("r"), "CAJA-1");
+    ASSERT_FALSE(session.empty()) << daemon->errors();
+    // Another method of two arguments that names the session first signs nothing off.
+    Variant value;
+    ASSERT_TRUE(roundTrip(client, invokeMethod(objects::dispid_ITalvoSession::GetHLNumber,
+                                               {Variant(session), Variant::reference(value)})));
     waitTwoIdleDeadlines(daemon->port());
     const DataBlockRef named =
         roundTrip(client, request(asGetID, {Variant(std::int32_t(0)), Variant(std::string_view("Alive"))}));
@@ -485,12 +517,47 @@ TEST_P(SignedOnIdleTest, ASignedOnClientMayIdleBetweenCallsUntilTheSessionDeadli
 INSTANTIATE_TEST_SUITE_P(Sqlite, SignedOnIdleTest, ::testing::Values(DatabaseType::SQLITE),
                          [](const ::testing::TestParamInfo<DatabaseType>&) { return std::string("Sqlite"); });
 
+// A connection that never signs on lives UnsignedLifetime from its accept, however busy: a call
+// begun before the lifetime passed is read whole and answered, and the connection is closed right
+// after it; one that idles is closed at the lifetime when that comes before IdleTimeout.
+TEST_F(ConnectionLimitsTest, AConnectionWithoutASessionIsClosedBetweenCallsOnceItsLifetimePassed)
+{
+    auto daemon = start("IdleTimeout=6000\nUnsignedLifetime=1500\n");
+    const int busy = connectTcp(daemon->port());
+    const auto accepted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(roundTrip(busy, createSession()));
+    const DataBlockRef named =
+        roundTrip(busy, request(asGetID, {Variant(std::int32_t(0)), Variant(std::string_view("Alive"))}));
+    ASSERT_TRUE(named && named->Signature() == (ResultSig | asGetID));
+    ASSERT_EQ(ReadVariant(*named, nullptr).toInt32(), 0);
+    Variant answer;
+    const std::vector<std::uint8_t> call = bytesOf(invokeWithReference(ReadVariant(*named, nullptr).toInt32(), answer));
+    // All but the last byte now, the last one once the lifetime has passed.
+    ASSERT_TRUE(sendAll(busy, call.data(), call.size() - 1));
+    ASSERT_EQ(kv::testing::DripBytes(busy, std::span(call).last(1), 2500ms), 1u);
+    ASSERT_GT(std::chrono::steady_clock::now() - accepted, 1500ms);
+    const DataBlockRef reply = readServedBlock(busy);
+    ASSERT_TRUE(reply) << "a call under way when the lifetime passed was cut";
+    EXPECT_EQ(reply->Signature(), ResultSig | asInvoke);
+    const auto replied = std::chrono::steady_clock::now();
+    EXPECT_TRUE(endedByDaemon(busy)) << "the connection outlived its lifetime";
+    EXPECT_LT(std::chrono::steady_clock::now() - replied, 3s) << "closed at IdleTimeout, not once the call was over";
+    ::close(busy);
+
+    const int idle = connectTcp(daemon->port());
+    ASSERT_TRUE(roundTrip(idle, createSession()));
+    setTimeouts(idle, 4500ms);
+    EXPECT_TRUE(endedByDaemon(idle)) << "an idle connection outlived its lifetime";
+    ::close(idle);
+}
+
 // Objects are capped per account (Unix socket) and per address (TCP) across all connections, with
 // the refusal of a full object table; another address has its own share, and objects that go
 // (freed, or with their connection) make room again.
 TEST_F(ConnectionLimitsTest, AHolderAtItsObjectCapIsRefusedOnEveryConnectionUntilItsObjectsGo)
 {
-    auto daemon = start("MaxObjectsPerAddress=3\nMaxObjectsPerAccount=3\n");
+    // Caps that differ, so each is seen to bound its own kind of holder.
+    auto daemon = start("MaxObjectsPerAddress=3\nMaxObjectsPerAccount=4\n");
     const auto created = [](int fd) {
         const DataBlockRef reply = roundTrip(fd, createSession());
         if (!reply) return std::string("(sin respuesta)");
@@ -499,20 +566,20 @@ TEST_F(ConnectionLimitsTest, AHolderAtItsObjectCapIsRefusedOnEveryConnectionUnti
     };
     // `another`: a holder apart from the one at its cap (none for the Unix socket: that takes a
     // second account).
-    struct Case { const char* what; std::function<int()> connect; std::function<int()> another; };
+    struct Case { const char* what; int cap; std::function<int()> connect; std::function<int()> another; };
     const std::vector<Case> cases{
-        {"this account over the Unix socket", [&] { return connectUnix(socket); }, nullptr},
-        {"one TCP address", [&] { return connectTcp(daemon->port(), "127.0.0.2"); },
+        {"this account over the Unix socket", 4, [&] { return connectUnix(socket); }, nullptr},
+        {"one TCP address", 3, [&] { return connectTcp(daemon->port(), "127.0.0.2"); },
          [&] { return connectTcp(daemon->port(), "127.0.0.3"); }},
     };
     for (const Case& c : cases) {
+        const std::string full = "Too many objects (" + std::to_string(c.cap) + ")";
         const int first = c.connect();
         const int second = c.connect();
-        EXPECT_EQ(created(first), "creado") << c.what;
-        EXPECT_EQ(created(first), "creado") << c.what;
+        for (int i = 1; i < c.cap; ++i) EXPECT_EQ(created(first), "creado") << c.what;
         EXPECT_EQ(created(second), "creado") << c.what;
-        EXPECT_EQ(created(second), "Too many objects (3)") << c.what;
-        EXPECT_EQ(created(second), "Too many objects (3)") << c.what << ": a refusal took a seat";
+        EXPECT_EQ(created(second), full) << c.what;
+        EXPECT_EQ(created(second), full) << c.what << ": a refusal took a seat";
         if (c.another) {
             const int another = c.another();
             EXPECT_EQ(created(another), "creado") << c.what << ": another address has its own share";
@@ -524,7 +591,7 @@ TEST_F(ConnectionLimitsTest, AHolderAtItsObjectCapIsRefusedOnEveryConnectionUnti
         ASSERT_TRUE(sendAll(first, free.data(), free.size()));
         ASSERT_TRUE(roundTrip(first, request(asGetID, {Variant(std::int32_t(1)), Variant(std::string_view("Alive"))})));
         EXPECT_EQ(created(second), "creado") << c.what << ": after a free";
-        EXPECT_EQ(created(second), "Too many objects (3)") << c.what;
+        EXPECT_EQ(created(second), full) << c.what;
 
         // The daemon lets the connection's objects go before it ends the connection.
         ::shutdown(first, SHUT_WR);

@@ -121,12 +121,14 @@ TEST(HostSettings, ConnectionLimitsAndDeadlines)
     EXPECT_EQ(none.idleTimeout, std::chrono::milliseconds(300000));
     EXPECT_EQ(none.sendTimeout, std::chrono::milliseconds(30000));
     EXPECT_EQ(none.sessionIdleTimeout, std::chrono::hours(4));
+    EXPECT_EQ(none.unsignedLifetime, std::chrono::hours(1));
     EXPECT_EQ(none.maxObjectsPerAddress, 1024u);
     EXPECT_EQ(none.maxObjectsPerAccount, 1024u);
 
     const HostSettings s = load(root, "[Limits]\nMaxConnectionsPerAddress=4\nMaxUnixConnections=9\n"
                                       "MaxUnixConnectionsPerAccount=3\nBlockTimeout=700\nIdleTimeout=1500\nSendTimeout=250\n"
-                                      "SessionIdleTimeout=90000\nMaxObjectsPerAddress=7\nMaxObjectsPerAccount=5\n");
+                                      "SessionIdleTimeout=90000\nMaxObjectsPerAddress=7\nMaxObjectsPerAccount=5\n"
+                                      "UnsignedLifetime=2500\n");
     EXPECT_EQ(s.maxConnectionsPerAddress, 4u);
     EXPECT_EQ(s.maxUnixConnections, 9u);
     EXPECT_EQ(s.maxUnixConnectionsPerAccount, 3u);
@@ -134,6 +136,7 @@ TEST(HostSettings, ConnectionLimitsAndDeadlines)
     EXPECT_EQ(s.idleTimeout, std::chrono::milliseconds(1500));
     EXPECT_EQ(s.sendTimeout, std::chrono::milliseconds(250));
     EXPECT_EQ(s.sessionIdleTimeout, std::chrono::milliseconds(90000));
+    EXPECT_EQ(s.unsignedLifetime, std::chrono::milliseconds(2500));
     EXPECT_EQ(s.maxObjectsPerAddress, 7u);
     EXPECT_EQ(s.maxObjectsPerAccount, 5u);
 

@@ -2,6 +2,7 @@
 
 #include "platform/socket/BlockChannel.h"
 #include "platform/socket/TDataBlockInterpreter.h"
+#include "platform/socket/tests/RawExchange.h"
 #include "runtime/com/DispatchTable.h"
 #include "server/host/PeerHello.h"
 #include "server/host/PeerHelloServer.h"
@@ -37,17 +38,22 @@ public:
     Variant CreateObjectByName(std::string_view) override { return CreateLocalObject(Guid()); }
 };
 
-// The first byte of a reply's header (its signature, little-endian), and nothing after it.
+// A reply far longer than a drip ever sends: only its first bytes go out.
+std::vector<std::uint8_t> stalledReply()
+{
+    return kv::testing::BlockBytes(ResultSig | asPeerHello, {Variant(std::string(4096, 'x'))});
+}
+
+// The first byte of a reply's header, and nothing after it (the drip comes later).
 void sendOneByte(int fd)
 {
-    const std::uint8_t first = asPeerHello;
-    ::send(fd, &first, 1, MSG_NOSIGNAL);
+    ::send(fd, stalledReply().data(), 1, MSG_NOSIGNAL);
 }
 
 } // namespace
 
-StallingPeer::StallingPeer(Stall stall, std::shared_ptr<const PeerKey> key, std::string name)
-    : stall_(stall), key_(std::move(key)), name_(std::move(name))
+StallingPeer::StallingPeer(Stall stall, std::shared_ptr<const PeerKey> key, std::string name, Drip drip)
+    : stall_(stall), key_(std::move(key)), name_(std::move(name)), drip_(drip)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -102,6 +108,10 @@ void StallingPeer::serve(Connection& connection)
         std::lock_guard lock(mutex_);
         ++stalled_;
         changed_.notify_all();
+    }
+    if (stall_ != Stall::Silent && drip_.every.count() > 0) {
+        const std::vector<std::uint8_t> reply = stalledReply();
+        kv::testing::DripBytes(connection.fd, std::span(reply).subspan(1, drip_.bytes), drip_.every);
     }
     char byte = 0;
     while (::recv(connection.fd, &byte, 1, 0) > 0) {

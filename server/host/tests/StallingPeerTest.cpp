@@ -48,16 +48,17 @@ bool forward(SocketActivator& ways)
     }
 }
 
-// Connect, hello and the object there share one deadline; the call has its own. A peer that sends
-// a byte before a deadline does not restart it.
+// Connect, hello and the object there share one deadline; the call has its own. A peer that drips
+// a byte every fifth of the deadline (for ten deadlines) neither restarts it nor outlasts it.
 TEST(StallingPeerLink, AForwardedCallEndsAtItsDeadlineWhereverThePeerStalls)
 {
     constexpr auto kDeadline = std::chrono::milliseconds(1000);
+    const Drip drip{kDeadline / 5, 50};
     struct Case { const char* what; Stall stall; };
     for (const Case& c : std::vector<Case>{{"silent", Stall::Silent},
-                                           {"one byte of the hello", Stall::OneByteOfHello},
-                                           {"one byte of the call", Stall::OneByteOfCall}}) {
-        StallingPeer peer(c.stall, installationKey());
+                                           {"dripping the hello's reply", Stall::OneByteOfHello},
+                                           {"dripping the call's reply", Stall::OneByteOfCall}}) {
+        StallingPeer peer(c.stall, installationKey(), "SRV2", drip);
         SocketActivator ways = waysTo(peer, PeerLinkOptions{kDeadline, kDeadline, kDefaultMaxBlockSize, 1});
         const auto start = Clock::now();
         EXPECT_FALSE(forward(ways)) << c.what;
@@ -65,8 +66,8 @@ TEST(StallingPeerLink, AForwardedCallEndsAtItsDeadlineWhereverThePeerStalls)
         EXPECT_TRUE(peer.waitStalled(1, std::chrono::seconds(20))) << c.what << ": the peer never stalled";
         EXPECT_TRUE(peer.waitHungUp(1, std::chrono::seconds(20))) << c.what << ": the link was not dropped";
         EXPECT_GE(took, kDeadline) << c.what;
-        // Far below the 30 s a block may take once its first byte came.
-        EXPECT_LT(took, std::chrono::seconds(10)) << c.what;
+        // Far below the ten deadlines the drip goes on for, and the 30 s a block may take.
+        EXPECT_LT(took, 5 * kDeadline) << c.what;
     }
 }
 

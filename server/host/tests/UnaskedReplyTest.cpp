@@ -8,6 +8,7 @@
 
 #include "platform/socket/SocketErrors.h"
 #include "platform/socket/tests/RawExchange.h"
+#include "runtime/os/testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +71,15 @@ TEST_F(UnaskedReply, IsADamagedBlockAndTheHelloAfterItIsNeverTaken)
         std::vector<std::uint8_t> bytes;
         for (const auto& block : c.blocks) bytes.insert(bytes.end(), block.begin(), block.end());
         const int fd = c.overUnix ? kv::testing::ConnectUnix((root / "v.sock").string())
-                                  : kv::testing::ConnectLoopback(daemon->port());
+                                  : os::testing::ConnectLoopback(daemon->port());
         const RawAnswer answer = ExchangeRaw(fd, bytes);
         ASSERT_EQ(answer.blocks.size(), 1u) << c.what;
         EXPECT_EQ(kv::testing::ErrorText(answer.blocks[0]), kInvalidDataPacket) << c.what;
         EXPECT_TRUE(answer.hungUp) << c.what;
     }
     // A hello that comes first is still taken.
-    const RawAnswer taken = ExchangeRaw(kv::testing::ConnectLoopback(daemon->port()), hello, std::chrono::seconds(20), 1);
+    const RawAnswer taken =
+        ExchangeRaw(os::testing::ConnectLoopback(daemon->port()), hello, std::chrono::seconds(20), 1);
     ASSERT_EQ(taken.blocks.size(), 1u);
     EXPECT_EQ(taken.blocks[0]->Signature(), ResultSig | asPeerHello);
 }

@@ -251,11 +251,15 @@ std::unique_ptr<ObjectHandle> SessionTest::Session(const std::string& server)
     return servers_.at(server).host->createHandle(ProgId_TalvoSession);
 }
 
+// The process's sign-on back-off counts failures per source for as long as the process lives: each
+// test's local program is a source of its own, so no test inherits another's failures.
 CallerInfo SessionTest::LocalProgram()
 {
     CallerInfo caller;
     caller.identities[0] = "DOMINIO\\usuario";
     caller.trusted = true;
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        caller.origin = std::string("programa local de ") + test->test_suite_name() + "." + test->name();
     return caller;
 }
 

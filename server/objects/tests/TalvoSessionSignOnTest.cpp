@@ -447,42 +447,89 @@ TEST_P(SignOn, ChangePasswordNeedsTheOldOne)
     EXPECT_EQ(LogText().find("nueva"), std::string::npos);
 }
 
-// Guessing does not pay: after five wrong sign-ons of a name (by Login or IsValidUser), its
-// sign-ons are answered as a wrong password without checking, for a window of one second that
-// doubles with each failure checked after it; the right password fails inside the window and signs
-// on after it. Each window is logged once, with the name and without the password; other names sign
-// on throughout.
-TEST_P(SignOn, RepeatedWrongPasswordsOpenAGrowingWindow)
+// A caller at a source of its own, as the host names a connection's source.
+CallerInfo FromSource(const std::string& source)
 {
+    CallerInfo caller = SessionTest::LocalProgram();
+    caller.origin = source;
+    return caller;
+}
+
+// Guessing does not pay: after five wrong sign-ons from one source (by Login or IsValidUser, under
+// any names), its sign-ons are answered as a wrong password without checking, for a window of one
+// second that doubles with each failure checked after it; the right password from there fails
+// inside the window and signs on after it. Every other source signs on throughout, the guessed
+// user's own included. Each window is logged once, with the source and the name, never the password.
+TEST_P(SignOn, RepeatedWrongPasswordsOpenAGrowingWindowForTheirSource)
+{
+    const CallerInfo guesser = FromSource("cuenta 65534 " + key_), user = FromSource("cuenta 1000 " + key_);
     const std::string wrong = Enciphered("adivina");
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Login("kovex\\ana", wrong, "").ok) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Login("kovex\\ana", wrong, "", "CAJA-1", guesser).ok) << i;
+    EXPECT_FALSE(Login("admin", wrong, "", "CAJA-1", guesser).ok);
     Variant ok, companies, id, fullName, queryType, value;
     auto handle = Session("SRV1");
-    Call<ITalvoSession>(*handle, [&](ITalvoSession& s) {
-        s.IsValidUser(key_, "KOVEX\\Ana ", "CAJA-1", wrong, ufTalvo, ok, companies, id, fullName, queryType, value);
-    });
+    Call<ITalvoSession>(
+        *handle,
+        [&](ITalvoSession& s) {
+            s.IsValidUser(key_, "KOVEX\\Ana ", "CAJA-1", wrong, ufTalvo, ok, companies, id, fullName, queryType, value);
+        },
+        guesser);
     EXPECT_FALSE(ok.toBool());
 
     const std::size_t checked = calls_->signOns.size();
-    SignOnOutcome inside = Login("kovex\\ana", Enciphered("clave-ana"), "Norte");
+    SignOnOutcome inside = Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-1", guesser);
     EXPECT_FALSE(inside.ok);
     EXPECT_TRUE(inside.value.isEmpty()) << NativeMessage(inside.value);
     EXPECT_EQ(calls_->signOns.size(), checked) << "nothing is read inside the window";
-    EXPECT_TRUE(Login("admin", Enciphered("raíz"), "").ok);
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-2", user).ok);
+    EXPECT_TRUE(Login("admin", Enciphered("raíz"), "", "CAJA-2", user).ok);
 
     clock_.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(Login("kovex\\ana", wrong, "").ok);                           // checked: opens 2 s
+    EXPECT_FALSE(Login("kovex\\nadie", wrong, "", "CAJA-1", guesser).ok);                     // checked: opens 2 s
     clock_.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte").ok);    // still inside
+    EXPECT_FALSE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-1", guesser).ok);  // still inside
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-2", user).ok);
     clock_.advance(std::chrono::seconds(1));
-    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte").ok);
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-1", guesser).ok);
 
     const std::string log = LogText();
-    const std::string line = "Demasiados inicios de sesión fallidos de KOVEX\\ana: se rechazan sin verificar durante ";
-    EXPECT_NE(log.find(line + "1 s"), std::string::npos) << log;
-    EXPECT_NE(log.find(line + "2 s"), std::string::npos) << log;
+    const std::string line = "Demasiados inicios de sesión fallidos desde cuenta 65534 " + key_ +
+                             ": se rechazan sin verificar durante ";
+    EXPECT_NE(log.find(line + "1 s; el último fallo fue para KOVEX\\ana"), std::string::npos) << log;
+    EXPECT_NE(log.find(line + "2 s; el último fallo fue para "), std::string::npos) << log;
     EXPECT_EQ(log.find(line + "4 s"), std::string::npos) << log;
+    EXPECT_EQ(log.find("desde cuenta 1000"), std::string::npos) << log;
     EXPECT_EQ(log.find(wrong.substr(0, 40)), std::string::npos);
+}
+
+// The old password of a change is checked under the same back-off: wrong old passwords from one
+// source use up its free failures, then the change is answered as a wrong old password, as checked
+// ones are, without checking (the right one too) until the window is over; other sources change
+// passwords throughout.
+TEST_P(SignOn, ChangePasswordsOldPasswordIsUnderTheBackOff)
+{
+    const CallerInfo guesser = FromSource("cuenta 65534 " + key_), user = FromSource("cuenta 1000 " + key_);
+    const std::string descriptor = SignedOn("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-1", user);
+    const auto change = [&](const std::string& old, const std::string& replacement, const CallerInfo& caller) {
+        Variant value;
+        auto handle = Session("SRV1");
+        Call<ITalvoSession>(
+            *handle, [&](ITalvoSession& s) { s.ChangePassword(descriptor, Enciphered(old), Enciphered(replacement), value); },
+            caller);
+        return value;
+    };
+    Variant checkedWrong;
+    for (int i = 0; i < 5; ++i) checkedWrong = change("adivina" + std::to_string(i), "mia", guesser);
+    EXPECT_EQ(Code(checkedWrong), 1006);
+    const Variant held = change("clave-ana", "mia", guesser);
+    EXPECT_EQ(Code(held), 1006);
+    EXPECT_EQ(NativeMessage(held), NativeMessage(checkedWrong));
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("clave-ana"), "Norte", "CAJA-2", user).ok) << "nothing was changed";
+
+    EXPECT_EQ(Code(change("clave-ana", "segunda", user)), 0);
+    clock_.advance(std::chrono::seconds(1));
+    EXPECT_EQ(Code(change("segunda", "tercera", guesser)), 0) << "checked once the window is over";
+    EXPECT_TRUE(Login("kovex\\ana", Enciphered("tercera"), "Norte", "CAJA-2", user).ok);
 }
 
 // Names that are no user count alike, so the back-off tells nothing about which names exist: after
@@ -491,9 +538,11 @@ TEST_P(SignOn, RepeatedWrongPasswordsOpenAGrowingWindow)
 TEST_P(SignOn, UnknownNamesAreHeldBackAlike)
 {
     IniFile(ObjectSettingsPath()).writeString("Vostrel", "SignOnFailures", "2");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(Code(Login("kovex\\nadie", Enciphered("x"), "").value), 1005) << i;
+    const CallerInfo guesser = FromSource("10.0.0.9 " + key_);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Code(Login("kovex\\nadie" + std::to_string(i), Enciphered("x"), "", "CAJA-1", guesser).value), 1005) << i;
     const std::size_t checked = calls_->signOns.size();
-    const SignOnOutcome held = Login("kovex\\nadie", Enciphered("x"), "");
+    const SignOnOutcome held = Login("kovex\\ana", Enciphered("x"), "", "CAJA-1", guesser);
     EXPECT_FALSE(held.ok);
     EXPECT_TRUE(held.value.isEmpty()) << NativeMessage(held.value);
     EXPECT_EQ(calls_->signOns.size(), checked);
